@@ -13,3 +13,11 @@ BOOL CPlayerApp::InitInstance() {
   // The modal run was the whole program: no message loop follows.
   return FALSE;
 }
+
+BOOL CPlayerApp::PreTranslateMessage(MSG* msg) {
+  if (msg->message == MM_MCINOTIFY) {
+    if (auto* dlg = dynamic_cast<CPlayerDlg*>(m_pMainWnd)) dlg->SongNotified();
+    else m_bSounding = FALSE;
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}

@@ -6,7 +6,7 @@
 #include "app/CPlayerApp.h"
 #include "platform/host/gtk/GtkHost.h"
 #include "platform/mci/Mci.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WinApi.h"
 #include "res/Resources.h"
 
 // The one application object, for the whole life of the process.
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vusk: no display to show the window on\n");
     return 1;
   }
-  win::RegisterResources(&VuskResources());
+  base::RegisterResources(&VuskResources());
   win::InitWindowSystem(host.get());
   mci::SetNotificationPoster(&PostMessageA);
   mci::WarmUp();

@@ -36,7 +36,7 @@ class BlockingHost : public host::Host {
   void ShowTopLevel(HWND top, bool show) override;
   void MoveTopLevel(HWND, const RECT&) override {}
   void SetCaption(HWND, std::string_view) override {}
-  void SetIcons(HWND, const win::IconImage*, const win::IconImage*) override {}
+  void SetIcons(HWND, const base::IconImage*, const base::IconImage*) override {}
   void SetEnabled(HWND, bool) override {}
   void SetMinimized(HWND, bool) override {}
   void Activate(HWND) override {}

@@ -76,7 +76,7 @@
 #include "platform/mci/Mci.h"
 #include "platform/mci/Synthesizer.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WinApi.h"
 #include "res/Resources.h"
 #include "res/resource.h"
 
@@ -640,7 +640,7 @@ int main(int argc, char** argv) {
   ProgramFolder folder(dir + "vusk");
   ScopedFileSystem scope(folder);
   BlockingHost host;
-  win::RegisterResources(&VuskResources());
+  base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   mci::SetNotificationPoster(&PostNotification);
   mci::testing::ObserveRendering(&Observe);

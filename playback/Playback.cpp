@@ -109,11 +109,3 @@ void CPlayerDlg::OnStop() {
   // The chosen-file field is empty now, and Add never adds an empty entry.
   GetDlgItem(IDC_ADD)->EnableWindow(FALSE);
 }
-
-BOOL CPlayerApp::PreTranslateMessage(MSG* msg) {
-  if (msg->message == MM_MCINOTIFY) {
-    if (auto* dlg = dynamic_cast<CPlayerDlg*>(m_pMainWnd)) dlg->SongNotified();
-    else m_bSounding = FALSE;
-  }
-  return CWinApp::PreTranslateMessage(msg);
-}

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vusk_icon: size must be 16 to 1024\n");
     return 2;
   }
-  const win::IconResource& icon = VuskResources().icons[0];
-  const win::IconImage& image = size <= 16 ? icon.images[1] : icon.images[0];
+  const base::IconResource& icon = VuskResources().icons[0];
+  const base::IconImage& image = size <= 16 ? icon.images[1] : icon.images[0];
   cairo_surface_t* source = render::CreateIconSurface(image);
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(target);

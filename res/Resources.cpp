@@ -8,7 +8,7 @@ constexpr const char* kDialogFont = "ＭＳ Ｐゴシック";
 
 // The main dialog. The two fields show file paths, so they show their text
 // literally: an ampersand in a path is not a mnemonic marker.
-constexpr win::DialogItemTemplate kPlayerItems[] = {
+constexpr base::DialogItemTemplate kPlayerItems[] = {
     {"BUTTON", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 170, 211, 50, 18, "終了"},
     {"BUTTON", IDCANCEL, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 231, 212, 50, 17, "説明"},
     {"BUTTON", IDC_PLAY, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 17, 214, 79, 16, "連続繰り返し再生開始"},
@@ -24,7 +24,7 @@ constexpr win::DialogItemTemplate kPlayerItems[] = {
     {"STATIC", IDC_NOW_PLAYING, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 61, 195, 233, 13, ""},
 };
 
-constexpr win::DialogItemTemplate kAboutItems[] = {
+constexpr base::DialogItemTemplate kAboutItems[] = {
     {"STATIC", IDC_STATIC, WS_VISIBLE | SS_ICON, 0, 11, 17, 18, 21, "", IDR_MAINFRAME},
     {"STATIC", IDC_STATIC, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 40, 10, 119, 8, "Vusk Version 1.0"},
     {"BUTTON", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 58, 182, 32, 14, "OK"},
@@ -32,7 +32,7 @@ constexpr win::DialogItemTemplate kAboutItems[] = {
      "複数のMIDIファイルを連続繰り返し再生できます。"},
 };
 
-constexpr win::DialogTemplate kDialogs[] = {
+constexpr base::DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 286, 203,
      "Vuskバージョン情報と説明", kDialogFont, 9, 400, false, kAboutItems},
     {IDD_PLAYER_DIALOG, true,
@@ -96,16 +96,16 @@ constexpr const char* kNoteIcon16[] = {
     "................",
 };
 
-constexpr win::IconImage kNoteImages[] = {
+constexpr base::IconImage kNoteImages[] = {
     {32, 32, kNoteIcon32},
     {16, 16, kNoteIcon16},
 };
 
-constexpr win::IconResource kIcons[] = {
+constexpr base::IconResource kIcons[] = {
     {IDR_MAINFRAME, kNoteImages},
 };
 
-constexpr win::StringResource kStrings[] = {
+constexpr base::StringResource kStrings[] = {
     {IDS_ABOUTBOX, "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (&A)..."},
 };
 
@@ -118,12 +118,12 @@ constexpr std::pair<const char*, const char*> kVersionStrings[] = {
     {"ProductVersion", "1, 0, 0, 1"},
 };
 
-constexpr win::VersionResource kVersion = {
+constexpr base::VersionResource kVersion = {
     {1, 0, 0, 1}, {1, 0, 0, 1}, 0x0411, 0x04B0, kVersionStrings,
 };
 
-constexpr win::ModuleResources kResources = {kDialogs, kIcons, kStrings, &kVersion};
+constexpr base::ModuleResources kResources = {kDialogs, kIcons, kStrings, &kVersion};
 
 }  // namespace
 
-const win::ModuleResources& VuskResources() { return kResources; }
+const base::ModuleResources& VuskResources() { return kResources; }

@@ -1,6 +1,5 @@
 #include "ui/CPlayerDlg.h"
 
-#include "app/CPlayerApp.h"
 #include "platform/framework/Afx.h"
 #include "ui/CAboutDlg.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main dialog: the playlist, the chosen file, the line of the song now
-// playing and eight buttons. It owns the playlist and the playback state;
+// playing and seven buttons. It owns the playlist and the playback state;
 // its handlers live with the subsystem they belong to (playlist/, playback/).
 
 #include "platform/framework/CDialog.h"

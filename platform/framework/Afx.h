@@ -2,7 +2,7 @@
 // The framework's global services: the running application, its main
 // window, and message boxes owned by the main window's last active pop-up.
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class CWinApp;
 class CWnd;

@@ -8,7 +8,7 @@
 #include <span>
 #include <variant>
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class CCmdTarget;
 

@@ -21,7 +21,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CDialog::DoModal() {
-  const win::DialogTemplate* tmpl = win::FindDialogTemplate(m_templateId);
+  const base::DialogTemplate* tmpl = base::FindDialogTemplate(m_templateId);
   if (!tmpl) return -1;
   // The owner is the given parent, or else the main window (unless that is
   // this dialog itself), always as the top-level window.
@@ -85,7 +85,7 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
   BOOL result = OnInitDialog();
   // A template placed at 0, 0 without a centring style is centred once it
   // is initialised: over its owner, or in the work area.
-  const win::DialogTemplate* tmpl = win::FindDialogTemplate(m_templateId);
+  const base::DialogTemplate* tmpl = base::FindDialogTemplate(m_templateId);
   if (tmpl && tmpl->x == 0 && tmpl->y == 0 && !(tmpl->style & DS_CENTER)) CenterWindow();
   return result;
 }

@@ -12,7 +12,7 @@
 
 #include "platform/framework/CFileException.h"
 #include "platform/framework/CString.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class CFile {
  public:

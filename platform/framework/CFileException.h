@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "platform/framework/CString.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class CException : public std::exception {
  public:

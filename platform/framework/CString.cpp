@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win/Resources.h"
+#include "platform/base/Resources.h"
 
 CString CString::Left(int count) const {
   count = std::clamp(count, 0, GetLength());
@@ -100,7 +100,7 @@ void CString::FormatV(const char* format, va_list args) {
 }
 
 BOOL CString::LoadString(UINT id) {
-  const char* text = win::FindStringResource(id);
+  const char* text = base::FindStringResource(id);
   if (!text) {
     m_data.clear();
     return FALSE;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class CString {
  public:

@@ -3,7 +3,7 @@
 // controls with UpdateData(FALSE), controls to members with UpdateData(TRUE).
 
 #include "platform/framework/CString.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class CWnd;
 

@@ -7,7 +7,7 @@
 // tables together means every file error is reported the same way, whichever
 // class met it.
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 namespace FileErrors {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/Resources.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/Resources.h"
+#include "platform/base/WinTypes.h"
 
 typedef struct _cairo cairo_t;
 
@@ -68,7 +68,7 @@ class Host {
   virtual void ShowTopLevel(HWND top, bool show) = 0;
   virtual void MoveTopLevel(HWND top, const RECT& client) = 0;
   virtual void SetCaption(HWND top, std::string_view caption) = 0;
-  virtual void SetIcons(HWND top, const win::IconImage* big, const win::IconImage* small) = 0;
+  virtual void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) = 0;
   // A disabled top-level takes no input (a modal loop runs above it).
   virtual void SetEnabled(HWND top, bool enabled) = 0;
   virtual void SetMinimized(HWND top, bool minimized) = 0;

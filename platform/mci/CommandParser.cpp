@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/base/AsciiCase.h"
+
 namespace mci {
 namespace {
 
@@ -87,7 +89,7 @@ Error Tokenize(std::string_view text, std::vector<Token>& tokens) {
 
 const VerbEntry* FindVerb(std::string_view word) {
   for (const VerbEntry& entry : kVerbTable) {
-    if (EqualsIgnoringCase(entry.name, word)) return &entry;
+    if (base::EqualsIgnoringAsciiCase(entry.name, word)) return &entry;
   }
   return nullptr;
 }
@@ -95,24 +97,12 @@ const VerbEntry* FindVerb(std::string_view word) {
 const KeywordEntry* FindKeyword(const VerbEntry& verb, const Token& token) {
   if (token.quoted) return nullptr;
   for (const KeywordEntry& entry : verb.keywords) {
-    if (EqualsIgnoringCase(entry.name, token.text)) return &entry;
+    if (base::EqualsIgnoringAsciiCase(entry.name, token.text)) return &entry;
   }
   return nullptr;
 }
 
 }  // namespace
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 Error CommandParser::Parse(const char* text, Command& command) {
   command = Command{};

@@ -41,7 +41,5 @@ class CommandParser {
   static Error Parse(const char* text, Command& command);
 };
 
-// Case-insensitive comparison of ASCII words, as command words are matched.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace mci

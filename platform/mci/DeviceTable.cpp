@@ -1,12 +1,12 @@
 #include "platform/mci/DeviceTable.h"
 
+#include "platform/base/AsciiCase.h"
+
 namespace mci {
 
 std::string DeviceTable::Key(std::string_view alias) {
   std::string key(alias);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : key) c = base::FoldAscii(c);
   return key;
 }
 

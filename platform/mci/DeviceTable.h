@@ -4,7 +4,7 @@
 // carry; numbers are not reused while the process runs.
 
 #include "platform/mci/MidiSong.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <map>
 #include <memory>

@@ -29,7 +29,7 @@
 // Notifications are posted through the function the program installs
 // (PostMessageA); it may be called on the audio thread.
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <chrono>
 #include <optional>

@@ -3,7 +3,7 @@
 // command can fail has its own number so that a caller (or a test) can tell
 // the failures apart; the numbers are stable and kept in this one table.
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <string_view>
 

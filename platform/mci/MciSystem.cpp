@@ -1,5 +1,6 @@
 #include "platform/mci/MciSystem.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/mci/MidiFileLoader.h"
 
 #include <cstring>
@@ -84,7 +85,7 @@ MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLen
 }
 
 Error MciSystem::Open(const Command& command, HWND callback, std::vector<Notice>& notices) {
-  if (command.Has(Keyword::Type) && !EqualsIgnoringCase(command.Value(Keyword::Type), "sequencer")) {
+  if (command.Has(Keyword::Type) && !base::EqualsIgnoringAsciiCase(command.Value(Keyword::Type), "sequencer")) {
     return Error::UnsupportedDeviceType;
   }
   const std::string& alias = command.Has(Keyword::Alias) ? command.Value(Keyword::Alias)

@@ -14,7 +14,7 @@
 // sink by the render side after it has let go of the mutex.
 
 #include "platform/mci/MidiSong.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <atomic>
 #include <cstdint>

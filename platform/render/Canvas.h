@@ -9,7 +9,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/TextLayout.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 typedef struct _cairo cairo_t;
 

@@ -2,7 +2,7 @@
 // The classic three-dimensional colour scheme as 0xRRGGBB, the one every
 // control of the window system is drawn in.
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 namespace render {
 

@@ -7,7 +7,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 namespace render {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/base/Palette.h"
 #include "platform/render/Renderer.h"
 
 namespace render {
@@ -105,7 +106,7 @@ void DrawQuestion(cairo_t* cr) {
 
 }  // namespace
 
-cairo_surface_t* CreateIconSurface(const win::IconImage& image) {
+cairo_surface_t* CreateIconSurface(const base::IconImage& image) {
   const int width = std::max(image.width, 0);
   const int height = std::max(image.height, 0);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -122,7 +123,7 @@ cairo_surface_t* CreateIconSurface(const win::IconImage& image) {
     const int length = static_cast<int>(strnlen(row, static_cast<std::size_t>(width)));
     for (int x = 0; x < length; ++x) {
       const int index = HexValue(row[x]);
-      if (index >= 0) pixels[x] = 0xFF000000u | win::kPalette16[index];
+      if (index >= 0) pixels[x] = 0xFF000000u | base::kPalette16[index];
     }
   }
   cairo_surface_mark_dirty(surface);

@@ -16,7 +16,7 @@ namespace render {
 void DrawScene(cairo_t* cr, const SceneView& scene, const Font& font);
 
 // An ARGB32 image surface of one icon image; the caller destroys it.
-cairo_surface_t* CreateIconSurface(const win::IconImage& image);
+cairo_surface_t* CreateIconSurface(const base::IconImage& image);
 
 // Renders `scene` into a PNG file at `scale` (2 for a high-density screen).
 bool WriteScenePng(const SceneView& scene, const Font& font, const std::string& path, double scale = 1.0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Utf8.h"
+
 namespace render {
 
 namespace {
@@ -89,7 +91,7 @@ int SanitizedText::ToSanitized(int offset) const {
   if (Unchanged()) {
     // Snap into the start of a multi-byte character so pango gets a boundary.
     while (offset > 0 && offset < m_originalSize &&
-           (static_cast<unsigned char>(m_text[static_cast<std::size_t>(offset)]) & 0xC0) == 0x80) {
+           base::IsUtf8Continuation(static_cast<unsigned char>(m_text[static_cast<std::size_t>(offset)]))) {
       --offset;
     }
     return offset;

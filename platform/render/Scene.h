@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/Resources.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/Resources.h"
+#include "platform/base/WinTypes.h"
 
 namespace render {
 
@@ -16,7 +16,7 @@ enum class SystemIcon { None, Stop, Exclamation, Information, Question };
 
 // An icon to draw: one of the program's images, or a standard system icon.
 struct IconRef {
-  const win::IconImage* image = nullptr;
+  const base::IconImage* image = nullptr;
   SystemIcon system = SystemIcon::None;
   bool IsEmpty() const { return !image && system == SystemIcon::None; }
 };

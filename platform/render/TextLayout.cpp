@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/render/MnemonicText.h"
+#include "platform/base/MnemonicText.h"
 
 namespace render {
 
@@ -30,7 +30,7 @@ TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, 
   if (lineHeight > 0) pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(lineHeight * PANGO_SCALE));
 
   if (options.prefix) {
-    const MnemonicText mnemonic(m_text.Text(), true);
+    const base::MnemonicText mnemonic(m_text.Text(), true);
     pango_layout_set_text(m_layout, mnemonic.Display().data(), static_cast<int>(mnemonic.Display().size()));
     for (const auto& range : mnemonic.Underlined()) AddUnderline(attrs, range.start, range.end);
   } else {

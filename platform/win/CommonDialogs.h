@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 struct OPENFILENAMEA {
   DWORD lStructSize = sizeof(OPENFILENAMEA);

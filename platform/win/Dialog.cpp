@@ -8,6 +8,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/base/AsciiCase.h"
+#include "platform/base/MnemonicText.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -21,28 +23,15 @@ int MulDiv(int a, int b, int c) {
 
 bool Focusable(const Window* w) { return w && w->Visible() && w->Enabled(); }
 
-// Finds the first character after a single '&' in `text`, lower-cased.
-int MnemonicOf(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::tolower(static_cast<unsigned char>(text[i + 1]));
-  }
-  return 0;
-}
-
 bool HandleMnemonic(Window* dialog, int ch) {
-  ch = std::tolower(ch);
+  ch = base::FoldAscii(ch);
   auto& kids = dialog->children;
   for (size_t i = 0; i < kids.size(); ++i) {
     Window* c = kids[i];
     if (!c->Visible()) continue;
     bool prefixed = c->cls == WindowClass::Button || (c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
                                                        (c->style & SS_TYPEMASK) != SS_ICON);
-    if (!prefixed || MnemonicOf(c->text) != ch) continue;
+    if (!prefixed || base::MnemonicKey(c->text) != ch) continue;
     if (c->cls == WindowClass::Static) {
       // A label hands the focus to the next control that can take it.
       for (size_t j = i + 1; j < kids.size(); ++j) {
@@ -145,7 +134,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
   return TRUE;
 }
 
-HWND CreateDialogIndirectParamA(const win::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
   if (!tmpl) return nullptr;
   auto font = win::OpenDialogFont(tmpl->fontFace, tmpl->pointSize, tmpl->weight, tmpl->italic);
   int bx = font->BaseUnitX();
@@ -364,7 +353,7 @@ BOOL EndDialog(HWND dialog, int result) {
   return TRUE;
 }
 
-LRESULT DialogBoxIndirectParamA(const win::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
   if (owner) owner = GetTopLevel(owner);
   HWND dlg = CreateDialogIndirectParamA(tmpl, owner, proc, param);
   Window* w = FromHandle(dlg);

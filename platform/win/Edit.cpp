@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Utf8.h"
 #include "platform/render/ControlGeometry.h"
 #include "platform/win/WindowSystem.h"
 
@@ -19,32 +20,16 @@ namespace {
 
 int Size(const Window* w) { return static_cast<int>(w->text.size()); }
 
-bool IsContinuation(const std::string& s, int i) {
-  return i > 0 && i < static_cast<int>(s.size()) && (static_cast<unsigned char>(s[static_cast<size_t>(i)]) & 0xC0) == 0x80;
-}
-
-// A UTF-8 character is at most four bytes, so at most three continuation
-// bytes are skipped; stray continuation bytes then count as characters of
-// their own and the caret still cannot get stuck.
 int NextBoundary(const std::string& s, int i) {
-  int n = static_cast<int>(s.size());
-  if (i >= n) return n;
-  ++i;
-  for (int k = 0; k < 3 && IsContinuation(s, i); ++k) ++i;
-  return i;
+  return static_cast<int>(base::NextCharBoundary(s, static_cast<size_t>(std::max(i, 0))));
 }
 
 int PrevBoundary(const std::string& s, int i) {
-  if (i <= 0) return 0;
-  --i;
-  for (int k = 0; k < 3 && IsContinuation(s, i); ++k) --i;
-  return i;
+  return static_cast<int>(base::PrevCharBoundary(s, static_cast<size_t>(std::max(i, 0))));
 }
 
 int SnapToBoundary(const std::string& s, int i) {
-  i = std::clamp(i, 0, static_cast<int>(s.size()));
-  for (int k = 0; k < 3 && IsContinuation(s, i); ++k) --i;
-  return i;
+  return static_cast<int>(base::SnapToCharBoundary(s, static_cast<size_t>(std::max(i, 0))));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -60,30 +45,6 @@ int WordRight(const std::string& s, int i) {
   while (i < n && !IsBlank(s[static_cast<size_t>(i)])) ++i;
   while (i < n && IsBlank(s[static_cast<size_t>(i)])) ++i;
   return SnapToBoundary(s, i);
-}
-
-// Appends code point `cp` as UTF-8; false for surrogates and values past
-// the last code point, which have no encoding.
-bool AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    return false;
-  }
-  return true;
 }
 
 // A single-line edit takes text up to the first line break; a NUL would end
@@ -249,7 +210,7 @@ void OnChar(Window* w, WPARAM code) {
   // Tab, Enter and Escape belong to the dialog; other control codes are not text.
   if (code < 0x20 || code == 0x7F) return;
   std::string utf8;
-  if (!AppendUtf8(utf8, static_cast<unsigned>(code))) return;
+  if (!base::AppendUtf8(utf8, static_cast<unsigned>(code))) return;
   EditAndNotify(w, utf8);
 }
 

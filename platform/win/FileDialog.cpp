@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/WindowSystem.h"
 
@@ -45,7 +47,7 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 // Template order is tab order: the name field, the list, the file type,
 // then the buttons. Each label comes just before the control its mnemonic
 // gives the focus to.
-constexpr DialogItemTemplate kItems[] = {
+constexpr base::DialogItemTemplate kItems[] = {
     {"STATIC", IDC_STATIC, kLabel, 0, 7, 9, 30, 8, "場所:"},
     {"STATIC", kIdFolder, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_SUNKEN | WS_GROUP, 0, 38, 7, 182, 12, ""},
     {"STATIC", IDC_STATIC, kLabel, 0, 7, 143, 74, 8, "ファイル名(&N):"},
@@ -60,7 +62,7 @@ constexpr DialogItemTemplate kItems[] = {
     {"BUTTON", kIdUp, kButton | WS_GROUP | BS_PUSHBUTTON, 0, 223, 6, 50, 14, "上へ(&U)"},
 };
 
-constexpr DialogTemplate kTemplate = {
+constexpr base::DialogTemplate kTemplate = {
     0, false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK, WS_EX_DLGMODALFRAME,
     0, 0, 280, 180, "", "ＭＳ Ｐゴシック", 9, 400, false, kItems};
 
@@ -115,13 +117,6 @@ std::string CurrentFolder() {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-size_t NextCharacter(std::string_view s, size_t i) {
-  ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  return i;
-}
 
 // "*" matches any run of characters, "?" one character (a whole UTF-8
 // sequence), everything else itself with ASCII letters in either case.
@@ -137,13 +132,13 @@ bool Matches(std::string_view pattern, std::string_view name) {
       starS = s;
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
-      s = NextCharacter(name, s);
-    } else if (p < pattern.size() && Fold(pattern[p]) == Fold(name[s])) {
+      s = base::NextCharBoundary(name, s);
+    } else if (p < pattern.size() && base::FoldAscii(pattern[p]) == base::FoldAscii(name[s])) {
       ++p;
       ++s;
     } else if (starP != std::string_view::npos) {
       p = starP + 1;
-      starS = NextCharacter(name, starS);
+      starS = base::NextCharBoundary(name, starS);
       s = starS;
     } else {
       return false;
@@ -205,8 +200,8 @@ std::vector<Filter> ParseFilters(const char* list) {
 bool NameLess(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    char x = Fold(a[i]);
-    char y = Fold(b[i]);
+    char x = base::FoldAscii(a[i]);
+    char y = base::FoldAscii(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -294,7 +289,7 @@ BOOL OpenFileDialog::Run() {
   if (m_folder.empty()) m_folder = "/";
 
   HWND owner = m_ofn->hwndOwner ? GetTopLevel(m_ofn->hwndOwner) : GetActiveWindow();
-  DialogTemplate tmpl = kTemplate;
+  base::DialogTemplate tmpl = kTemplate;
   tmpl.caption = m_title.c_str();
   HWND dialog = CreateDialogIndirectParamA(&tmpl, owner, &OpenFileDialog::Proc, reinterpret_cast<LPARAM>(this));
   if (!dialog) {

@@ -9,7 +9,7 @@
 
 struct IconHandle {
   UINT id = 0;
-  const win::IconResource* resource = nullptr;
+  const base::IconResource* resource = nullptr;
   render::SystemIcon system = render::SystemIcon::None;
 };
 
@@ -33,7 +33,7 @@ HICON LoadIconA(UINT resourceId) {
     case IDI_ASTERISK: handle.system = render::SystemIcon::Information; break;
     case IDI_QUESTION: handle.system = render::SystemIcon::Question; break;
     default:
-      handle.resource = win::FindIconResource(resourceId);
+      handle.resource = base::FindIconResource(resourceId);
       if (!handle.resource || handle.resource->images.empty()) return nullptr;
       break;
   }
@@ -41,9 +41,9 @@ HICON LoadIconA(UINT resourceId) {
   return &Icons().back();
 }
 
-const win::IconImage* IconImageOf(HICON icon, int size) {
+const base::IconImage* IconImageOf(HICON icon, int size) {
   if (!icon || !icon->resource) return nullptr;
-  const win::IconImage* best = nullptr;
+  const base::IconImage* best = nullptr;
   for (const auto& image : icon->resource->images) {
     if (!best || std::abs(image.width - size) < std::abs(best->width - size)) best = &image;
   }

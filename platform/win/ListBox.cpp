@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/render/ControlGeometry.h"
 #include "platform/win/WindowSystem.h"
 
@@ -249,11 +250,11 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHAR: {
       // Type-ahead: the next line that starts with the typed letter.
       if (wParam >= 0x80 || !std::isprint(static_cast<int>(wParam)) || Count(w) == 0) return 0;
-      int ch = std::tolower(static_cast<int>(wParam));
+      const int ch = base::FoldAscii(static_cast<int>(wParam));
       for (int step = 1; step <= Count(w); ++step) {
         int i = (std::max(w->caretIndex, -1) + step) % Count(w);
         const std::string& line = w->items[static_cast<size_t>(i)];
-        if (!line.empty() && std::tolower(static_cast<unsigned char>(line[0])) == ch) {
+        if (!line.empty() && base::FoldAscii(static_cast<int>(static_cast<unsigned char>(line[0]))) == ch) {
           SelectByUser(w, i);
           break;
         }

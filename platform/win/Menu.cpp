@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/base/AsciiCase.h"
+#include "platform/base/MnemonicText.h"
 #include "platform/render/ControlGeometry.h"
 #include "platform/win/WindowSystem.h"
 
@@ -64,16 +66,9 @@ void Step(Window* popup, int direction) {
 
 int MnemonicIndex(const MenuHandle& menu, int ch) {
   for (size_t i = 0; i < menu.items.size(); ++i) {
-    const auto& text = menu.items[i].text;
-    for (size_t k = 0; k + 1 < text.size(); ++k) {
-      if (text[k] != '&') continue;
-      if (text[k + 1] == '&') {
-        ++k;
-        continue;
-      }
-      if (std::tolower(static_cast<unsigned char>(text[k + 1])) == std::tolower(ch) && Selectable(menu.items[i]))
-        return static_cast<int>(i);
-      break;
+    const int key = base::MnemonicKey(menu.items[i].text);
+    if (key != 0 && key == base::FoldAscii(ch) && Selectable(menu.items[i])) {
+      return static_cast<int>(i);
     }
   }
   return -1;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/host/Host.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/Window.h"
@@ -156,7 +157,7 @@ static WPARAM CharacterOf(const MSG& msg) {
     }
   }
   if (msg.message == WM_SYSKEYDOWN && (msg.lParam & KF_ALTDOWN_LPARAM)) {
-    if (vk >= 'A' && vk <= 'Z') return vk - 'A' + 'a';
+    if (vk >= 'A' && vk <= 'Z') return static_cast<UINT>(base::FoldAscii(static_cast<int>(vk)));
     if ((vk >= '0' && vk <= '9') || vk == VK_SPACE) return vk;
   }
   return 0;

@@ -3,8 +3,8 @@
 // framework are written against. All of them run on the UI thread, except
 // PostMessageA, which any thread may call.
 
-#include "platform/win/Resources.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/Resources.h"
+#include "platform/base/WinTypes.h"
 
 // Message queue.
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -85,7 +85,7 @@ constexpr UINT IDI_QUESTION = 32514;
 constexpr UINT IDI_EXCLAMATION = 32515;
 constexpr UINT IDI_ASTERISK = 32516;
 HICON LoadIconA(UINT resourceId);  // program icon by number, or an IDI_* system icon
-const win::IconImage* IconImageOf(HICON icon, int size);
+const base::IconImage* IconImageOf(HICON icon, int size);
 
 // Menus.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
@@ -99,14 +99,14 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard);
 
 // Dialogs.
-HWND CreateDialogIndirectParamA(const win::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
 LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL EndDialog(HWND dialog, int result);  // for dialogs run by DialogBoxIndirectParamA
-LRESULT DialogBoxIndirectParamA(const win::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
+LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -126,3 +126,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // Keyboard state of the last input event.
 constexpr int KEY_DOWN_BIT = 0x8000;
 short GetKeyState(int vk);
+
+namespace host {
+class Host;
+}
+
+namespace win {
+// Connects the window system to `host` (and the host's events to us);
+// nullptr disconnects it.
+void InitWindowSystem(host::Host* host);
+}  // namespace win

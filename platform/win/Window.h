@@ -11,7 +11,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 namespace win {
 struct MenuItem {

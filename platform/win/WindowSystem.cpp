@@ -5,33 +5,13 @@
 
 #include <string>
 
+#include "platform/base/Utf8.h"
 #include "platform/render/Renderer.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
 
 namespace {
-
-// Decodes one UTF-8 sequence at `s[*i]`; invalid bytes come back as U+FFFD.
-unsigned NextCodePoint(std::string_view s, size_t* i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned c = byte(*i);
-  size_t need = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-  if (need == 9 || *i + need >= s.size() + (need ? 0 : 1)) {
-    ++*i;
-    return need == 0 ? c : 0xFFFD;
-  }
-  unsigned cp = need == 0 ? c : c & (0x3F >> need);
-  for (size_t k = 1; k <= need; ++k) {
-    if ((byte(*i + k) & 0xC0) != 0x80) {
-      ++*i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(*i + k) & 0x3F);
-  }
-  *i += need + 1;
-  return cp;
-}
 
 Window* ChildAt(Window* parent, int x, int y) {
   // Last in z-order is on top.
@@ -102,7 +82,7 @@ class Sink : public host::HostSink {
     HWND focus = GetFocus();
     HWND target = focus && GetTopLevel(focus) == top->handle ? focus : top->handle;
     for (size_t i = 0; i < utf8.size();) {
-      unsigned cp = NextCodePoint(utf8, &i);
+      unsigned cp = base::DecodeUtf8(utf8, &i);
       if (cp < 0x20 || cp == 0x7F) continue;  // control keys arrive as keys
       PostInput(target, WM_CHAR, cp, 1, Modifiers());
     }

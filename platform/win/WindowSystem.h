@@ -1,7 +1,8 @@
 #pragma once
 // What the parts of the window system share among themselves: the control
 // classes, the window system's state (focus, activation, capture) and the
-// connection to the host. Nothing outside platform/win includes this.
+// connection to the host. The program and the framework use WinApi.h; only
+// the window system and the tests that look inside it include this.
 
 #include <string>
 #include <string_view>
@@ -12,9 +13,6 @@
 #include "platform/win/Window.h"
 
 namespace win {
-
-// Connects the window system to `host` (and the host's events to us).
-void InitWindowSystem(host::Host* host);
 
 struct ControlClass {
   const char* name;

@@ -120,9 +120,9 @@ TEST_F(CFileDialogRun, AFileInADeepFolderCanBeChosen) {
 }
 
 TEST_F(CFileDialogRun, TheOwnerIsTheParentOrElseTheMainWindow) {
-  static const win::DialogItemTemplate kItems[] = {
+  static const base::DialogItemTemplate kItems[] = {
       {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 10, 50, 14, "OK"}};
-  static const win::DialogTemplate kWindow = {
+  static const base::DialogTemplate kWindow = {
       1, false, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 20, 20, 300, 220, "window", "ＭＳ Ｐゴシック", 9, 400,
       false, kItems};
   HWND main = CreateDialogIndirectParamA(&kWindow, nullptr, nullptr, 0);

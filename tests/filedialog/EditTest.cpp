@@ -98,8 +98,8 @@ class EditTest : public ::testing::Test {
 
   host::HeadlessHost m_host;
   DialogDriver m_driver;
-  std::vector<win::DialogItemTemplate> m_items;
-  win::DialogTemplate m_template{};
+  std::vector<base::DialogItemTemplate> m_items;
+  base::DialogTemplate m_template{};
   HWND m_dialog = nullptr;
   HWND m_edit = nullptr;
   int m_changes = 0;

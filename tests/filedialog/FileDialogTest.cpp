@@ -475,9 +475,9 @@ TEST_F(FileDialogTest, MustExistFlagsWarnAndKeepTheDialogOpen) {
 }
 
 TEST_F(FileDialogTest, TheOwnerIsDisabledWhileTheDialogIsCentredOverIt) {
-  static const win::DialogItemTemplate kOwnerItems[] = {
+  static const base::DialogItemTemplate kOwnerItems[] = {
       {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 10, 50, 14, "OK"}};
-  static const win::DialogTemplate kOwner = {
+  static const base::DialogTemplate kOwner = {
       1, false, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 20, 20, 300, 220, "owner", "ＭＳ Ｐゴシック", 9, 400,
       false, kOwnerItems};
   HWND owner = CreateDialogIndirectParamA(&kOwner, nullptr, nullptr, 0);

@@ -13,7 +13,7 @@
 #include "platform/framework/CFileException.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/host/headless/HeadlessHost.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WinApi.h"
 #include "res/Resources.h"
 
 namespace {
@@ -63,7 +63,7 @@ const afx::MessageMap TestDialog::messageMap = {&CDialog::messageMap, kMessageEn
 
 TEST(Routing, TablesRouteEachMessageToItsHandler) {
   host::HeadlessHost host;
-  win::RegisterResources(&VuskResources());
+  base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   TestApp app;
   TestDialog dialog;

@@ -1,6 +1,6 @@
 // The file tests link CString without the window system, whose resource
 // table CString::LoadString reads; these tests register no resources, so the
 // lookup finds none.
-#include "platform/win/Resources.h"
+#include "platform/base/Resources.h"
 
-const char* win::FindStringResource(UINT) { return nullptr; }
+const char* base::FindStringResource(UINT) { return nullptr; }

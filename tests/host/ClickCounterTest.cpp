@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 1, 1000, 10, 10, false}, {0, 1, 2000, 10, 10, false}, {0, 1, 2100, 10, 10, true}}},
         ClickCase{"RightDouble", {{0, 3, 1000, 10, 10, false}, {0, 3, 1100, 10, 10, true}}},
         ClickCase{"TimeWrapsAround", {{0, 1, 0xFFFFFF00u, 10, 10, false}, {0, 1, 0x00000050u, 10, 10, true}}}),
-    [](const testing::TestParamInfo<ClickCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ClickCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace host

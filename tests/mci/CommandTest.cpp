@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OneOverTheLimit",
                   "open " + std::string(CommandParser::kMaxCommandLength - 4, 'a'),
                   Error::CommandTooLong}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandParserTest, NullCommandIsEmptyAndTheLimitItselfIsAccepted) {
   Command command;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"TooLong",
                    [](auto&, auto&) { return "open \"" + std::string(5000, 'a') + "\" alias other"; },
                    Error::CommandTooLong}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CommandTest, PathsWithBlanksAndLongPathsOpen) {
   TempFile blanks(OneNoteSong(), "a song with blanks.mid");

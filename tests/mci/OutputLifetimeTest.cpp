@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Steps{"CloseWhilePlaying", {"close a"}},
                       Steps{"AnotherCloseDuringTheGrace", {"close a", "close e"}},
                       Steps{"PlayOfASongThatEndsAtOnce", {"play e"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Stop and shutdown close the output at once, whether a song was playing or
 // the output was being kept after one.
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Steps{"StopOfAnotherDuringTheGrace", {"close a", "stop b"}},
                       Steps{"ShutdownWhilePlaying", {"shutdown"}},
                       Steps{"ShutdownDuringTheGrace", {"close a", "shutdown"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(OutputLifetimeTest, ClosingADeviceThatIsNotPlayingLeavesTheSongItsOutput) {
   ASSERT_EQ(Send("close b"), 0u);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         SongCase{"NoEndOfTrackEndsAtLastEvent",
                  Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 60, 100}), Ev(720, {0x80, 60, 0})}))}),
                  750}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlaybackTest, SoundsWhilePlayingAndStopAbortsAndSilencesAtOnce) {
   TempFile file(OneNoteSong());
@@ -289,6 +289,6 @@ TEST_P(DamagedPlaybackTest, FailsTheOpenOrPlaysToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedPlaybackTest, ::testing::ValuesIn(DamagedFiles()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

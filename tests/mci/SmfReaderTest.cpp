@@ -58,7 +58,7 @@ TEST(SmfReaderTest, EveryPrefixOfAValidFileIsRefusedOrRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(DamagedFiles()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST(SmfReaderTest, FormatZeroWithRunningStatusAndAllChannelMessages) {
   // 96 ticks per quarter at the default 500000 us per quarter: 5208.33 us per tick.

@@ -16,7 +16,7 @@ std::uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
 
 TEST(IconTest, DecodesPaletteIndicesAndTransparency) {
   static const char* const rows[] = {"0.F", "C9?", "a"};  // the last row is short
-  const win::IconImage image{3, 4, rows};                 // and the fourth is missing
+  const base::IconImage image{3, 4, rows};                 // and the fourth is missing
   cairo_surface_t* surface = CreateIconSurface(image);
   ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(surface), 3);
@@ -35,7 +35,7 @@ TEST(IconTest, DecodesPaletteIndicesAndTransparency) {
 }
 
 TEST(IconTest, EmptyImageGivesAnEmptySurface) {
-  const win::IconImage image{-4, 0, {}};
+  const base::IconImage image{-4, 0, {}};
   cairo_surface_t* surface = CreateIconSurface(image);
   EXPECT_EQ(cairo_image_surface_get_width(surface), 0);
   cairo_surface_destroy(surface);
@@ -51,7 +51,7 @@ TEST(IconTest, IconStaticDrawsTheImageAtIconSize) {
   ItemView icon;
   icon.kind = ItemKind::IconStatic;
   icon.rect = RECT{10, 10, 40, 40};
-  const win::IconImage image{16, 16, rows};
+  const base::IconImage image{16, 16, rows};
   icon.icon.image = &image;
   scene.items.push_back(icon);
   const test::SceneImage out(scene);

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BevelCase{"Pressed", true, false, {kBlack, kGrey, kFace}, {kBlack, kGrey, kFace}},
                     BevelCase{"Default", false, true, {kBlack, kWhite, kLight}, {kBlack, kBlack, kGrey}},
                     BevelCase{"DefaultPressed", true, true, {kBlack, kGrey, kFace}, {kBlack, kGrey, kFace}}),
-    [](const testing::TestParamInfo<BevelCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BevelCase>& row) { return row.param.name; });
 
 // The bounding box of pixels of colour `rgb` inside `area`.
 RECT Bounds(const SceneImage& image, const RECT& area, DWORD rgb) {
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StaticEdgeCase{"Border", true, false, {kBlack, kFace}, {kBlack, kFace}},
                     StaticEdgeCase{"Sunken", false, true, {kGrey, kFace}, {kWhite, kFace}},
                     StaticEdgeCase{"Both", true, true, {kBlack, kGrey}, {kBlack, kWhite}}),
-    [](const testing::TestParamInfo<StaticEdgeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StaticEdgeCase>& row) { return row.param.name; });
 
 TEST(RendererTest, StaticTextFollowsItsAlignment) {
   struct {

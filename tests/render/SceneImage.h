@@ -5,7 +5,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "platform/render/MnemonicText.h"
 #include "platform/render/SanitizedText.h"
 
 namespace render {
@@ -48,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SanitizeCase{"AboveUnicode", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
                     SanitizeCase{"EmbeddedNul", std::string("a\0b", 3), "a" + kFffd + "b"},
                     SanitizeCase{"ContinuationAlone", "\x80" "あ", kFffd + "あ"}),
-    [](const testing::TestParamInfo<SanitizeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SanitizeCase>& row) { return row.param.name; });
 
 TEST(SanitizedTextTest, OffsetsInsideCharactersSnapToTheirStart) {
   const SanitizedText valid("aあb");
@@ -65,33 +63,6 @@ TEST(SanitizedTextTest, OffsetsInsideCharactersSnapToTheirStart) {
   EXPECT_EQ(invalid.ToSanitized(-5), 0);
   EXPECT_EQ(invalid.ToSanitized(99), 6);
 }
-
-struct MnemonicCase {
-  const char* input;
-  bool prefix;
-  const char* display;
-  std::vector<MnemonicText::Range> underlined;
-};
-
-void PrintTo(const MnemonicCase& c, std::ostream* os) { *os << '"' << c.input << "\" prefix " << c.prefix; }
-
-class MnemonicTest : public testing::TestWithParam<MnemonicCase> {};
-
-TEST_P(MnemonicTest, ShowsTextAndUnderlines) {
-  const MnemonicCase& c = GetParam();
-  const MnemonicText text(c.input, c.prefix);
-  EXPECT_EQ(text.Display(), c.display);
-  EXPECT_EQ(text.Underlined(), c.underlined);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MnemonicTest,
-    testing::Values(MnemonicCase{"&Play", true, "Play", {{0, 1}}}, MnemonicCase{"a&&b", true, "a&b", {}},
-                    MnemonicCase{"end&", true, "end", {}}, MnemonicCase{"&&&x", true, "&x", {{1, 2}}},
-                    MnemonicCase{"再生(&P)", true, "再生(P)", {{7, 8}}},
-                    MnemonicCase{"&再生", true, "再生", {{0, 3}}},
-                    MnemonicCase{"&a&b", true, "ab", {{0, 1}, {1, 2}}},
-                    MnemonicCase{"a&&b&", false, "a&&b&", {}}));
 
 }  // namespace
 }  // namespace render

@@ -206,7 +206,7 @@ TEST(MainDialog, MinimisedItPaintsTheIconCentredInItsClientArea) {
 TEST(MainDialog, ControlsSitWhereTheirDialogUnitsSay) {
   ProgramHarness p;
   p.Then([&] {
-    const win::DialogTemplate* tmpl = win::FindDialogTemplate(IDD_PLAYER_DIALOG);
+    const base::DialogTemplate* tmpl = base::FindDialogTemplate(IDD_PLAYER_DIALOG);
     ASSERT_NE(tmpl, nullptr);
     render::FontRequest request{tmpl->fontFace, tmpl->pointSize, tmpl->weight, tmpl->italic};
     auto font = render::Font::Open(request, p.host.Dpi());

@@ -16,7 +16,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
 #include "platform/mci/Mci.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WinApi.h"
 #include "res/Resources.h"
 #include "ui/CPlayerDlg.h"
 
@@ -58,7 +58,7 @@ ProgramHarness::ProgramHarness() {
   if (getcwd(cwd, sizeof cwd)) m_oldCwd = cwd;
   if (chdir(dir.c_str()) != 0) throw std::runtime_error("cannot enter " + dir);
   m_scope = new ScopedFileSystem(*m_fs);
-  win::RegisterResources(&VuskResources());
+  base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   mci::Shutdown();
   mci::testing::UseOfflineRendering(true);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host/headless/HeadlessHost.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WinApi.h"
 #include "res/Resources.h"
 
 namespace {
@@ -16,9 +16,9 @@ namespace {
 class QueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::RegisterResources(&VuskResources());
+    base::RegisterResources(&VuskResources());
     win::InitWindowSystem(&host);
-    dialog = CreateDialogIndirectParamA(win::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
+    dialog = CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     Drain();
   }

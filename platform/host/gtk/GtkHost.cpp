@@ -76,7 +76,7 @@ void GtkHost::SetCaption(HWND top, std::string_view caption) {
   if (GtkTopLevel* window = Find(top)) window->SetCaption(caption);
 }
 
-void GtkHost::SetIcons(HWND top, const win::IconImage* big, const win::IconImage* small) {
+void GtkHost::SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) {
   if (GtkTopLevel* window = Find(top)) window->SetIcons(big, small);
 }
 

@@ -35,7 +35,7 @@ class GtkHost final : public Host {
   void ShowTopLevel(HWND top, bool show) override;
   void MoveTopLevel(HWND top, const RECT& client) override;
   void SetCaption(HWND top, std::string_view caption) override;
-  void SetIcons(HWND top, const win::IconImage* big, const win::IconImage* small) override;
+  void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) override;
   void SetEnabled(HWND top, bool enabled) override;
   void SetMinimized(HWND top, bool minimized) override;
   void Activate(HWND top) override;

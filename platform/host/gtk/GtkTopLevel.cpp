@@ -39,7 +39,7 @@ WPARAM MouseKeys(unsigned state) {
 
 int Pixel(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
 
-GdkPixbuf* PixbufFromIcon(const win::IconImage& image) {
+GdkPixbuf* PixbufFromIcon(const base::IconImage& image) {
   cairo_surface_t* surface = render::CreateIconSurface(image);
   GdkPixbuf* pixbuf = nullptr;
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && image.width > 0 && image.height > 0)
@@ -153,10 +153,10 @@ void GtkTopLevel::SetCaption(std::string_view caption) {
   gtk_window_set_title(Window(), title.Text().c_str());
 }
 
-void GtkTopLevel::SetIcons(const win::IconImage* big, const win::IconImage* small) {
+void GtkTopLevel::SetIcons(const base::IconImage* big, const base::IconImage* small) {
   if (!m_window) return;
   GList* list = nullptr;
-  for (const win::IconImage* image : {big, small}) {
+  for (const base::IconImage* image : {big, small}) {
     if (!image) continue;
     if (GdkPixbuf* pixbuf = PixbufFromIcon(*image)) list = g_list_append(list, pixbuf);
   }

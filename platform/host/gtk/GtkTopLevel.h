@@ -38,7 +38,7 @@ class GtkTopLevel {
   void Show(bool show);
   void Move(const RECT& client);
   void SetCaption(std::string_view caption);
-  void SetIcons(const win::IconImage* big, const win::IconImage* small);
+  void SetIcons(const base::IconImage* big, const base::IconImage* small);
   void SetMinimized(bool minimized);
   void Activate();
   void Invalidate();

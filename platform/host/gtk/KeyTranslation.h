@@ -3,7 +3,7 @@
 // code of a keyval, whether the key is a "system" key (Alt held, or F10), and
 // the lParam flag that says Alt is down.
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 namespace host {
 

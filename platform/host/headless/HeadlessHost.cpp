@@ -128,7 +128,7 @@ void HeadlessHost::SetCaption(HWND top, std::string_view caption) {
   if (auto it = m_windows.find(top); it != m_windows.end()) it->second.caption = std::string(caption);
 }
 
-void HeadlessHost::SetIcons(HWND top, const win::IconImage* big, const win::IconImage* small) {
+void HeadlessHost::SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) {
   if (auto it = m_windows.find(top); it != m_windows.end()) {
     it->second.bigIcon = big;
     it->second.smallIcon = small;

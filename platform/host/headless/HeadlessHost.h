@@ -31,8 +31,8 @@ class HeadlessHost : public Host {
     bool shown = false;
     bool enabled = true;
     bool minimized = false;
-    const win::IconImage* bigIcon = nullptr;
-    const win::IconImage* smallIcon = nullptr;
+    const base::IconImage* bigIcon = nullptr;
+    const base::IconImage* smallIcon = nullptr;
   };
 
   explicit HeadlessHost(RECT workArea = RECT{0, 0, 1024, 738}, double dpi = 96.0);
@@ -73,7 +73,7 @@ class HeadlessHost : public Host {
   void ShowTopLevel(HWND top, bool show) override;
   void MoveTopLevel(HWND top, const RECT& client) override;
   void SetCaption(HWND top, std::string_view caption) override;
-  void SetIcons(HWND top, const win::IconImage* big, const win::IconImage* small) override;
+  void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) override;
   void SetEnabled(HWND top, bool enabled) override;
   void SetMinimized(HWND top, bool minimized) override;
   void Activate(HWND top) override { m_active = top; }

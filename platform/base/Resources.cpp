@@ -1,6 +1,6 @@
-#include "platform/win/Resources.h"
+#include "platform/base/Resources.h"
 
-namespace win {
+namespace base {
 
 namespace {
 const ModuleResources* g_resources = nullptr;
@@ -31,4 +31,4 @@ const char* FindStringResource(UINT id) {
   return nullptr;
 }
 
-}  // namespace win
+}  // namespace base

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/win/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
-namespace win {
+namespace base {
 
 // One control of a dialog template. Coordinates are dialog units.
 struct DialogItemTemplate {
@@ -77,7 +77,4 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 const IconResource* FindIconResource(UINT id);
 const char* FindStringResource(UINT id);
 
-// The standard 16-colour palette as 0xRRGGBB.
-extern const DWORD kPalette16[16];
-
-}  // namespace win
+}  // namespace base

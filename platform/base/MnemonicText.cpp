@@ -1,21 +1,11 @@
-#include "platform/render/MnemonicText.h"
+#include "platform/base/MnemonicText.h"
 
 #include <algorithm>
 
-namespace render {
+#include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 
-namespace {
-
-// Length of the UTF-8 character starting with lead byte `b`; the text is
-// valid, so the lead byte alone decides it.
-std::size_t CharLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b < 0xE0) return 2;
-  if (b < 0xF0) return 3;
-  return 4;
-}
-
-}  // namespace
+namespace base {
 
 MnemonicText::MnemonicText(std::string_view utf8, bool prefix) {
   if (!prefix) {
@@ -35,7 +25,8 @@ MnemonicText::MnemonicText(std::string_view utf8, bool prefix) {
       i += 2;
       continue;
     }
-    const std::size_t length = std::min(CharLength(static_cast<unsigned char>(utf8[i + 1])), utf8.size() - i - 1);
+    const std::size_t length = std::min(
+        Utf8SequenceLength(static_cast<unsigned char>(utf8[i + 1])), utf8.size() - i - 1);
     const int start = static_cast<int>(m_display.size());
     m_display.append(utf8.substr(i + 1, length));
     m_underlined.push_back({start, static_cast<int>(m_display.size())});
@@ -43,4 +34,16 @@ MnemonicText::MnemonicText(std::string_view utf8, bool prefix) {
   }
 }
 
-}  // namespace render
+int MnemonicKey(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return FoldAscii(static_cast<int>(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+}  // namespace base

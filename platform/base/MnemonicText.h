@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace render {
+namespace base {
 
 class MnemonicText {
  public:
@@ -29,4 +29,8 @@ class MnemonicText {
   std::vector<Range> m_underlined;
 };
 
-}  // namespace render
+// The key that activates `text`: the first byte after a single "&", ASCII
+// letters folded to lower case; 0 when the text has no mnemonic.
+int MnemonicKey(std::string_view text);
+
+}  // namespace base
