@@ -2,6 +2,7 @@
 
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/win/ModalLoop.h"
 
 // The framework's dialog table: OK and Cancel, and the initialisation.
 const afx::MessageEntry CDialog::kMessageEntries[] = {
@@ -31,17 +32,13 @@ int CDialog::DoModal() {
     if (main && main != this && IsWindow(main->m_hWnd)) owner = main->m_hWnd;
   }
   if (owner) owner = GetTopLevel(owner);
-  bool reenable = owner && ::IsWindowEnabled(owner);
-  if (reenable) ::EnableWindow(owner, FALSE);
-  struct Restore {
-    HWND owner;
-    bool reenable;
-    void Run() {
-      if (reenable && IsWindow(owner)) ::EnableWindow(owner, TRUE);
-      reenable = false;
-    }
-    ~Restore() { Run(); }
-  } restore{owner, reenable};
+  // The framework's loop: the application's pre-filter sees every message
+  // first (a dialog's PreTranslateMessage hands its keys to the dialog
+  // manager), then it is translated and dispatched.
+  win::ModalLoop loop(owner, [](MSG& msg) {
+    CWinApp* app = AfxGetApp();
+    return app && app->PreTranslateMessage(&msg);
+  });
 
   m_endRequested = false;
   m_modalResult = -1;
@@ -55,25 +52,13 @@ int CDialog::DoModal() {
       }
     }
   } destroy{this};
-  if (hwnd && !m_endRequested) RunModalLoop();
-  // The owner comes back before this dialog goes, so activation returns to it.
-  restore.Run();
-  return m_modalResult;
-}
-
-void CDialog::RunModalLoop() {
-  CWinApp* app = AfxGetApp();
-  while (!m_endRequested && IsWindow(m_hWnd)) {
+  if (hwnd && !m_endRequested) {
     if (!IsWindowVisible(m_hWnd)) ShowWindow(SW_SHOWNORMAL);
-    MSG msg;
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (app && app->PreTranslateMessage(&msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    loop.Run(&m_endRequested, m_hWnd);
   }
+  // The owner comes back before this dialog goes, so activation returns to it.
+  loop.ReleaseOwner();
+  return m_modalResult;
 }
 
 void CDialog::EndDialog(int result) {

@@ -34,7 +34,6 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd;
 
  private:
-  void RunModalLoop();
   bool m_endRequested = false;
   int m_modalResult = -1;
 };

@@ -3,6 +3,7 @@
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWnd.h"
 #include "platform/framework/FileSystem.h"
+#include "platform/win/ModalLoop.h"
 #include "platform/win/WinApi.h"
 
 namespace {
@@ -78,12 +79,7 @@ int AfxWinMain() {
   if (!app) return 1;
   if (!app->InitInstance()) return app->ExitInstance();
   // An application that keeps running after start-up gets a message loop.
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0)) {
-    if (!app->PreTranslateMessage(&msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
+  win::ModalLoop loop(nullptr, [app](MSG& msg) { return app->PreTranslateMessage(&msg) != FALSE; });
+  loop.Run(nullptr);
   return app->ExitInstance();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/MnemonicText.h"
+#include "platform/win/ModalLoop.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -323,28 +324,6 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
   return TRUE;
 }
 
-void RunSystemModalLoop(HWND owner, HWND dialog, const bool* done) {
-  bool reenable = owner && IsWindowEnabled(owner);
-  if (reenable) EnableWindow(owner, FALSE);
-  struct Restore {
-    HWND owner;
-    bool reenable;
-    ~Restore() {
-      if (reenable && IsWindow(owner)) EnableWindow(owner, TRUE);
-    }
-  } restore{owner, reenable};
-  while (!*done) {
-    MSG msg;
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 BOOL EndDialog(HWND dialog, int result) {
   Window* w = FromHandle(dialog);
   if (!w) return FALSE;
@@ -359,7 +338,9 @@ LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
   Window* w = FromHandle(dlg);
   if (!w) return -1;
   if (!w->Visible()) ShowWindow(dlg, SW_SHOW);
-  RunSystemModalLoop(owner, dlg, &w->endRequested);
+  win::ModalLoop loop(owner, win::DialogKeys(dlg));
+  loop.Run(&w->endRequested, dlg);
+  loop.ReleaseOwner();
   int result = w->endResult;
   DestroyWindow(dlg);
   return result;

@@ -23,6 +23,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/base/Utf8.h"
 #include "platform/win/CommonDialogs.h"
+#include "platform/win/ModalLoop.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -303,7 +304,9 @@ BOOL OpenFileDialog::Run() {
   } destroy{dialog};
   CenterWindowOver(dialog, owner);
   ShowWindow(dialog, SW_SHOW);
-  RunSystemModalLoop(owner, dialog, &m_done);
+  win::ModalLoop loop(owner, win::DialogKeys(dialog));
+  loop.Run(&m_done, dialog);
+  loop.ReleaseOwner();
   return m_confirmed ? Finish() : FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/base/MnemonicText.h"
 #include "platform/render/ControlGeometry.h"
+#include "platform/win/ModalLoop.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -259,14 +260,9 @@ void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
   }
   SetCapture(popup->handle);
   if (fromKeyboard) win::Step(popup, +1);
-  while (!loop.done) {
-    MSG msg;
-    GetMessageA(&msg, nullptr, 0, 0);
-    if (!IsWindow(top->handle)) break;
-    if (win::MenuKey(&loop, msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  // The menu has no owner to disable: it holds the pointer and the keys.
+  win::ModalLoop modal(nullptr, [&loop](MSG& msg) { return win::MenuKey(&loop, msg); });
+  modal.Run(&loop.done, top->handle);
   UINT chosen = loop.chosen;
   HWND target = top->handle;
   // The popup goes before the command runs: a command may open a dialog.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win/ModalLoop.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -84,7 +85,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   win::CenterTopLevel(box, FromHandle(owner));
   ShowWindow(hbox, SW_SHOW);
   SetFocus(ok);
-  RunSystemModalLoop(owner, hbox, &box->endRequested);
+  win::ModalLoop loop(owner, win::DialogKeys(hbox));
+  loop.Run(&box->endRequested, hbox);
+  loop.ReleaseOwner();
   int result = box->endResult ? box->endResult : IDOK;
   DestroyWindow(hbox);
   return result;

@@ -110,12 +110,6 @@ LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Runs a modal loop of the window system's own until `*done` becomes true:
-// keys for `dialog` go through the dialog manager, everything else is
-// translated and dispatched; no application pre-filter is called. `owner`
-// is disabled for the loop's life and enabled again before it returns.
-void RunSystemModalLoop(HWND owner, HWND dialog, const bool* done);
-
 // Centres a top-level window over `over`, or over the work area when `over`
 // is null, minimised or hidden, and keeps it inside the work area.
 BOOL CenterWindowOver(HWND hwnd, HWND over);

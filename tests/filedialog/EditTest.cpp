@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DialogDriver.h"
+#include "platform/win/ModalLoop.h"
 #include "platform/win/WindowSystem.h"
 
 namespace {
@@ -93,7 +94,7 @@ class EditTest : public ::testing::Test {
       done = true;
       PostMessageA(m_dialog, WM_NULL, 0, 0);
     });
-    RunSystemModalLoop(nullptr, m_dialog, &done);
+    win::ModalLoop(nullptr, win::DialogKeys(m_dialog)).Run(&done);
   }
 
   host::HeadlessHost m_host;

@@ -1,0 +1,55 @@
+#pragma once
+// The one modal loop of the thread, whoever runs it: the framework's dialogs
+// and main loop, message boxes, the file dialog and the window menu. A loop
+// disables its owner for as long as it runs and enables it again (unless the
+// owner was disabled before), hands every message to its filter before it is
+// translated and dispatched, and ends when its done flag is set or the
+// window it serves is destroyed. A quit message ends it too and is posted
+// again, so the loops around it end in turn. Running loops form a stack,
+// innermost on top.
+
+#include <functional>
+
+#include "platform/base/WinTypes.h"
+
+namespace win {
+
+class ModalLoop {
+ public:
+  // Returns true when it has handled the message itself.
+  using Filter = std::function<bool(MSG& msg)>;
+
+  // Disables `owner` (a top-level window, or null for none) at once.
+  explicit ModalLoop(HWND owner, Filter filter = {});
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+
+  // Takes, filters, translates and dispatches messages until `*done` is
+  // true (never, for a null flag), `window` (when given) is destroyed, or a
+  // quit message arrives. Returns false when a quit ended the loop; its exit
+  // code is then in QuitCode().
+  bool Run(const bool* done, HWND window = nullptr);
+
+  // Enables the owner again before the loop object goes, so that activation
+  // returns to it before the loop's own window is destroyed.
+  void ReleaseOwner();
+
+  int QuitCode() const { return m_quitCode; }
+
+  // The innermost running loop of the thread, or null.
+  static ModalLoop* Innermost();
+
+ private:
+  HWND m_owner = nullptr;
+  bool m_reenable = false;
+  Filter m_filter;
+  ModalLoop* m_outer = nullptr;
+  int m_quitCode = 0;
+};
+
+// The filter of a dialog's loop: keys for `dialog` go through the dialog
+// manager.
+ModalLoop::Filter DialogKeys(HWND dialog);
+
+}  // namespace win

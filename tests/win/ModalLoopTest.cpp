@@ -1,0 +1,116 @@
+// The one modal loop: its owner is disabled while it runs and enabled again
+// afterwards, a quit ends every running loop from the innermost out (the
+// window menu's loop included), and the loops form a stack.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/win/ModalLoop.h"
+#include "platform/win/WinApi.h"
+#include "res/Resources.h"
+
+namespace {
+
+class ModalLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::RegisterResources(&VuskResources());
+    win::InitWindowSystem(&host);
+    owner = CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
+    ASSERT_NE(owner, nullptr);
+  }
+  void TearDown() override {
+    if (IsWindow(owner)) DestroyWindow(owner);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    win::InitWindowSystem(nullptr);
+  }
+  host::HeadlessHost host;
+  HWND owner = nullptr;
+};
+
+TEST_F(ModalLoopTest, DisablesItsOwnerWhileItRunsAndSeesEveryMessageFirst) {
+  std::vector<UINT> filtered;
+  bool done = false;
+  bool ownerEnabledInside = true;
+  {
+    win::ModalLoop loop(owner, [&](MSG& msg) {
+      filtered.push_back(msg.message);
+      if (msg.message == WM_USER + 1) {
+        ownerEnabledInside = IsWindowEnabled(owner);
+        done = true;
+      }
+      return msg.message == WM_USER;  // taken by the filter, never dispatched
+    });
+    PostMessageA(owner, WM_USER, 0, 0);
+    PostMessageA(owner, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(loop.Run(&done));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+  }
+  EXPECT_FALSE(ownerEnabledInside);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  ASSERT_GE(filtered.size(), 2u);
+  EXPECT_EQ(filtered[filtered.size() - 2], WM_USER);
+  EXPECT_EQ(filtered.back(), WM_USER + 1u);
+}
+
+TEST_F(ModalLoopTest, AnOwnerDisabledBeforeStaysDisabled) {
+  EnableWindow(owner, FALSE);
+  {
+    win::ModalLoop loop(owner);
+    bool done = true;
+    loop.Run(&done);
+  }
+  EXPECT_FALSE(IsWindowEnabled(owner));
+}
+
+TEST_F(ModalLoopTest, AQuitEndsEveryLoopFromTheInnermostOut) {
+  std::vector<int> ended;
+  win::ModalLoop outer(nullptr, [&](MSG& msg) {
+    if (msg.message != WM_USER) return false;
+    EXPECT_EQ(win::ModalLoop::Innermost(), &outer);
+    win::ModalLoop inner(owner);
+    PostQuitMessage(7);
+    EXPECT_FALSE(inner.Run(nullptr));
+    EXPECT_EQ(inner.QuitCode(), 7);
+    ended.push_back(1);
+    return true;
+  });
+  PostMessageA(owner, WM_USER, 0, 0);
+  EXPECT_FALSE(outer.Run(nullptr));
+  ended.push_back(2);
+  EXPECT_EQ(outer.QuitCode(), 7);
+  EXPECT_EQ(ended, (std::vector<int>{1, 2}));
+  EXPECT_EQ(win::ModalLoop::Innermost(), nullptr);
+}
+
+TEST_F(ModalLoopTest, TheWindowMenuEndsOnAQuitAndPassesItOn) {
+  bool quitSeenOutside = false;
+  win::ModalLoop outer(nullptr, [&](MSG& msg) {
+    if (msg.message != WM_USER) return false;
+    // The menu's loop runs until a choice, Escape or a quit.
+    host.Then([] { PostQuitMessage(3); });
+    TrackSystemMenu(owner, 10, 10, TRUE);
+    quitSeenOutside = true;
+    return true;
+  });
+  PostMessageA(owner, WM_USER, 0, 0);
+  EXPECT_FALSE(outer.Run(nullptr));
+  EXPECT_TRUE(quitSeenOutside);
+  EXPECT_EQ(outer.QuitCode(), 3);
+}
+
+TEST_F(ModalLoopTest, EndsWhenTheWindowItServesIsDestroyed) {
+  win::ModalLoop loop(nullptr);
+  // A window goes while a message is handled; the loop looks before it
+  // takes the next one.
+  host.Then([this] {
+    DestroyWindow(owner);
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+  });
+  EXPECT_TRUE(loop.Run(nullptr, owner));
+}
+
+}  // namespace
