@@ -24,9 +24,11 @@ void BlockingHost::ShowTopLevel(HWND, bool show) {
 
 void BlockingHost::Click(HWND top, int x, int y) {
   if (m_sink == nullptr) return;
-  m_sink->HostMouse(top, WM_MOUSEMOVE, x, y, 0, 0);
-  m_sink->HostMouse(top, WM_LBUTTONDOWN, x, y, MK_LBUTTON, 0);
-  m_sink->HostMouse(top, WM_LBUTTONUP, x, y, 0, 0);
+  using host::PointerAction;
+  using host::PointerButton;
+  m_sink->HostPointer(top, {PointerAction::Move, PointerButton::None, x, y, 0, 0, 0});
+  m_sink->HostPointer(top, {PointerAction::Press, PointerButton::Left, x, y, host::kButtonLeft, 0, 0});
+  m_sink->HostPointer(top, {PointerAction::Release, PointerButton::Left, x, y, 0, 0, 0});
 }
 
 void BlockingHost::Wait() {

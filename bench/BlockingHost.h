@@ -31,26 +31,9 @@ class BlockingHost : public host::Host {
   void Click(HWND top, int x, int y);
 
   void SetSink(host::HostSink* sink) override { m_sink = sink; }
-  void CreateTopLevel(const host::TopLevelInfo&) override {}
-  void DestroyTopLevel(HWND) override {}
   void ShowTopLevel(HWND top, bool show) override;
-  void MoveTopLevel(HWND, const RECT&) override {}
-  void SetCaption(HWND, std::string_view) override {}
-  void SetIcons(HWND, const base::IconImage*, const base::IconImage*) override {}
-  void SetEnabled(HWND, bool) override {}
-  void SetMinimized(HWND, bool) override {}
-  void Activate(HWND) override {}
-  void Invalidate(HWND) override {}
-  void GrabPointer(HWND) override {}
-  void SetTextCursor(HWND, const RECT&) override {}
-  RECT WorkArea() override { return RECT{0, 0, 1280, 1024}; }
-  double Dpi() override { return 96.0; }
-  unsigned KeyState() override { return 0; }
   void Wait() override;
-  void Poll() override {}
   void Wake() override;
-  std::string GetClipboardText() override { return {}; }
-  void SetClipboardText(std::string_view) override {}
 
  private:
   host::HostSink* m_sink = nullptr;

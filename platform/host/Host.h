@@ -15,17 +15,39 @@ typedef struct _cairo cairo_t;
 
 namespace host {
 
-// Implemented by the window system. Coordinates are client pixels of `top`.
+// Modifier bits, of KeyState() and of input.
+constexpr unsigned kModShift = 1;
+constexpr unsigned kModControl = 2;
+constexpr unsigned kModAlt = 4;
+
+// Held-button bits of PointerInput::buttons.
+constexpr unsigned kButtonLeft = 1;
+constexpr unsigned kButtonRight = 2;
+
+enum class PointerAction { Move, Press, DoubleClick, Release, Wheel };
+enum class PointerButton { None, Left, Right };
+
+// One pointer event as the desktop reports it. Whether a press completes a
+// double click is the desktop's own setting, so the host says so.
+struct PointerInput {
+  PointerAction action = PointerAction::Move;
+  PointerButton button = PointerButton::None;  // the button pressed or released
+  int x = 0;                                   // client pixels of the top-level
+  int y = 0;
+  unsigned buttons = 0;    // kButton* held once the event has happened
+  unsigned modifiers = 0;  // kMod* held
+  int wheel = 0;           // whole notches, positive away from the user
+};
+
+// Implemented by the window system, which decides what each input becomes.
+// Coordinates are client pixels of `top`.
 class HostSink {
  public:
   virtual ~HostSink() = default;
-  // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
-  // WM_MOUSEMOVE, or WM_MOUSEWHEEL with `wheel` in multiples of WHEEL_DELTA.
-  virtual void HostMouse(HWND top, UINT message, int x, int y, WPARAM keys, int wheel) = 0;
-  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP; `lParam` carries
-  // KF_ALTDOWN_LPARAM when Alt is held. Shift and Control state is read back
-  // through KeyState().
-  virtual void HostKey(HWND top, UINT message, UINT vk, LPARAM lParam) = 0;
+  virtual void HostPointer(HWND top, const PointerInput& input) = 0;
+  // A key went down or up; `modifiers` are the kMod* keys held with it, a
+  // modifier key counting as held in its own press and release.
+  virtual void HostKey(HWND top, UINT vk, bool pressed, unsigned modifiers) = 0;
   // Text committed by the keyboard or the input method, UTF-8.
   virtual void HostText(HWND top, std::string_view utf8) = 0;
   // Pre-edit text of the input method, empty when composition ends.
@@ -53,46 +75,43 @@ struct TopLevelInfo {
   bool appWindow = false;  // its own taskbar entry
 };
 
-// Modifier state for KeyState().
-constexpr unsigned kModShift = 1;
-constexpr unsigned kModControl = 2;
-constexpr unsigned kModAlt = 4;
-
+// A host implements what it can show; everything but the wait has a default
+// that shows nothing, so a host for benchmarks or tests stays small.
 class Host {
  public:
   virtual ~Host() = default;
   virtual void SetSink(HostSink* sink) = 0;
 
-  virtual void CreateTopLevel(const TopLevelInfo& info) = 0;
-  virtual void DestroyTopLevel(HWND top) = 0;
-  virtual void ShowTopLevel(HWND top, bool show) = 0;
-  virtual void MoveTopLevel(HWND top, const RECT& client) = 0;
-  virtual void SetCaption(HWND top, std::string_view caption) = 0;
-  virtual void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) = 0;
+  virtual void CreateTopLevel(const TopLevelInfo&) {}
+  virtual void DestroyTopLevel(HWND) {}
+  virtual void ShowTopLevel(HWND, bool /*show*/) {}
+  virtual void MoveTopLevel(HWND, const RECT& /*client*/) {}
+  virtual void SetCaption(HWND, std::string_view) {}
+  virtual void SetIcons(HWND, const base::IconImage* /*big*/, const base::IconImage* /*small*/) {}
   // A disabled top-level takes no input (a modal loop runs above it).
-  virtual void SetEnabled(HWND top, bool enabled) = 0;
-  virtual void SetMinimized(HWND top, bool minimized) = 0;
-  virtual void Activate(HWND top) = 0;
-  virtual void Invalidate(HWND top) = 0;
+  virtual void SetEnabled(HWND, bool) {}
+  virtual void SetMinimized(HWND, bool) {}
+  virtual void Activate(HWND) {}
+  virtual void Invalidate(HWND) {}
   // Pointer grab for popup menus and dragging; nullptr releases it.
-  virtual void GrabPointer(HWND top) = 0;
+  virtual void GrabPointer(HWND) {}
   // Where the text caret of the focused edit is, in client pixels of `top`,
   // so that an input method can show its candidates beside it.
-  virtual void SetTextCursor(HWND top, const RECT& caret) = 0;
+  virtual void SetTextCursor(HWND /*top*/, const RECT& /*caret*/) {}
 
-  virtual RECT WorkArea() = 0;
-  virtual double Dpi() = 0;
-  virtual unsigned KeyState() = 0;  // kMod* bits held now
+  virtual RECT WorkArea() { return RECT{0, 0, 1280, 1024}; }
+  virtual double Dpi() { return 96.0; }
+  virtual unsigned KeyState() { return 0; }  // kMod* bits held now
 
   // Blocks until at least one native event has been handled or Wake() was
   // called. Wake() may be called from any thread.
   virtual void Wait() = 0;
   // Handles native events that are already pending, without blocking.
-  virtual void Poll() = 0;
+  virtual void Poll() {}
   virtual void Wake() = 0;
 
-  virtual std::string GetClipboardText() = 0;
-  virtual void SetClipboardText(std::string_view utf8) = 0;
+  virtual std::string GetClipboardText() { return {}; }
+  virtual void SetClipboardText(std::string_view /*utf8*/) {}
 };
 
 // The host the window system uses; set once at start-up.

@@ -29,9 +29,44 @@ Window* ChildAt(Window* parent, int x, int y) {
 
 unsigned Modifiers() { return host::GetHost() ? host::GetHost()->KeyState() : 0; }
 
+// The mouse message of a pointer event and the keys that go with it.
+struct MouseMessage {
+  UINT message = WM_MOUSEMOVE;
+  WPARAM keys = 0;
+};
+
+MouseMessage MouseMessageFor(const host::PointerInput& input) {
+  MouseMessage m;
+  if (input.buttons & host::kButtonLeft) m.keys |= MK_LBUTTON;
+  if (input.buttons & host::kButtonRight) m.keys |= MK_RBUTTON;
+  if (input.modifiers & host::kModShift) m.keys |= MK_SHIFT;
+  if (input.modifiers & host::kModControl) m.keys |= MK_CONTROL;
+  const bool left = input.button == host::PointerButton::Left;
+  switch (input.action) {
+    case host::PointerAction::Move: m.message = WM_MOUSEMOVE; break;
+    case host::PointerAction::Press: m.message = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN; break;
+    // Only the left button has double clicks here; a quick second right
+    // press is one more press.
+    case host::PointerAction::DoubleClick:
+      m.message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDOWN;
+      break;
+    case host::PointerAction::Release: m.message = left ? WM_LBUTTONUP : WM_RBUTTONUP; break;
+    case host::PointerAction::Wheel: m.message = WM_MOUSEWHEEL; break;
+  }
+  return m;
+}
+
 class Sink : public host::HostSink {
  public:
-  void HostMouse(HWND topHandle, UINT message, int x, int y, WPARAM keys, int wheel) override {
+  void HostPointer(HWND topHandle, const host::PointerInput& input) override {
+    if (input.action != host::PointerAction::Move && input.action != host::PointerAction::Wheel &&
+        input.button == host::PointerButton::None) {
+      return;
+    }
+    const MouseMessage mouse = MouseMessageFor(input);
+    const UINT message = mouse.message;
+    const int x = input.x;
+    const int y = input.y;
     Window* top = FromHandle(topHandle);
     if (!top) return;
     Window* target = nullptr;
@@ -56,12 +91,16 @@ class Sink : public host::HostSink {
     Window* targetTop = TopLevelOf(target);
     int tx = x + (top->rect.left - targetTop->rect.left) - (target == targetTop ? 0 : inTop.left);
     int ty = y + (top->rect.top - targetTop->rect.top) - (target == targetTop ? 0 : inTop.top);
-    WPARAM wParam = keys;
-    if (message == WM_MOUSEWHEEL) wParam = MAKELONG(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(wheel)));
+    WPARAM wParam = mouse.keys;
+    if (message == WM_MOUSEWHEEL) {
+      const int delta = input.wheel * WHEEL_DELTA;
+      wParam = MAKELONG(static_cast<WORD>(mouse.keys), static_cast<WORD>(static_cast<short>(delta)));
+    }
     PostInput(target->handle, message, wParam, MAKELPARAM(tx, ty), Modifiers());
   }
 
-  void HostKey(HWND topHandle, UINT message, UINT vk, LPARAM lParam) override {
+  void HostKey(HWND topHandle, UINT vk, bool pressed, unsigned modifiers) override {
+    const KeyMessage key = KeyMessageFor(vk, pressed, modifiers);
     Window* top = FromHandle(topHandle);
     if (!top) return;
     if (!top->Enabled()) {
@@ -73,7 +112,7 @@ class Sink : public host::HostSink {
     }
     HWND focus = GetFocus();
     HWND target = focus && GetTopLevel(focus) == top->handle ? focus : top->handle;
-    PostInput(target, message, vk, lParam, Modifiers());
+    PostInput(target, key.message, vk, key.lParam, Modifiers());
   }
 
   void HostText(HWND topHandle, std::string_view utf8) override {
@@ -146,6 +185,17 @@ class Sink : public host::HostSink {
 };
 
 }  // namespace
+
+KeyMessage KeyMessageFor(UINT vk, bool pressed, unsigned modifiers) {
+  // Alt makes every key a system key, and F10 alone is one too: the key
+  // that opens the window menu bar.
+  const bool altDown = (modifiers & host::kModAlt) != 0;
+  const bool system = altDown || vk == VK_F10;
+  KeyMessage key;
+  key.message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
+  key.lParam = altDown ? KF_ALTDOWN_LPARAM : 0;
+  return key;
+}
 
 void InitWindowSystem(host::Host* h) {
   static Sink sink;

@@ -54,6 +54,14 @@ bool IsPushButton(const Window* w);
 // The push button that Enter would press in `dialog`, drawn with the dark frame.
 Window* CurrentDefaultButton(Window* dialog);
 
+// The key message for a press or release of `vk` with the kMod* keys
+// `modifiers` held.
+struct KeyMessage {
+  UINT message = 0;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
+  LPARAM lParam = 0;
+};
+KeyMessage KeyMessageFor(UINT vk, bool pressed, unsigned modifiers);
+
 // Posts an input message carrying the modifier keys held when it was made.
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers);
 // The modifier keys of the input message being handled.

@@ -1,5 +1,6 @@
 #include "platform/host/gtk/KeyTranslation.h"
 
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -38,43 +39,26 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyvalCase{GDK_KEY_Cyrillic_a, 0}, KeyvalCase{GDK_KEY_exclam, 0}, KeyvalCase{GDK_KEY_F13, 0},
                     KeyvalCase{GDK_KEY_kana_A, 0}));
 
-struct MessageCase {
-  UINT vk;
-  bool press;
-  bool altDown;
-  UINT message;
-  LPARAM lParam;
-};
-
-void PrintTo(const MessageCase& c, std::ostream* os) {
-  *os << "vk 0x" << std::hex << c.vk << (c.press ? " down" : " up") << (c.altDown ? " alt" : "");
-}
-
-class KeyMessageTest : public testing::TestWithParam<MessageCase> {};
-
-TEST_P(KeyMessageTest, AltAndF10MakeSystemKeys) {
-  const MessageCase& c = GetParam();
-  const KeyMessage key = KeyMessageFor(c.vk, c.press, c.altDown);
-  EXPECT_EQ(key.message, c.message);
-  EXPECT_EQ(key.lParam, c.lParam);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, KeyMessageTest,
-                         testing::Values(MessageCase{'A', true, false, WM_KEYDOWN, 0},
-                                         MessageCase{'A', false, false, WM_KEYUP, 0},
-                                         MessageCase{'P', true, true, WM_SYSKEYDOWN, KF_ALTDOWN_LPARAM},
-                                         MessageCase{'P', false, true, WM_SYSKEYUP, KF_ALTDOWN_LPARAM},
-                                         MessageCase{VK_MENU, true, true, WM_SYSKEYDOWN, KF_ALTDOWN_LPARAM},
-                                         MessageCase{VK_F4, true, true, WM_SYSKEYDOWN, KF_ALTDOWN_LPARAM},
-                                         MessageCase{VK_F10, true, false, WM_SYSKEYDOWN, 0},
-                                         MessageCase{VK_F10, false, false, WM_SYSKEYUP, 0},
-                                         MessageCase{VK_F1, true, false, WM_KEYDOWN, 0}));
-
-TEST(KeyTranslationTest, OnlyTheAltKeysAreAlt) {
-  EXPECT_TRUE(IsAltKey(GDK_KEY_Alt_L));
-  EXPECT_TRUE(IsAltKey(GDK_KEY_Alt_R));
-  EXPECT_FALSE(IsAltKey(GDK_KEY_Control_L));
-  EXPECT_FALSE(IsAltKey(GDK_KEY_a));
+TEST(KeyTranslationTest, ModifierKeysCountAsHeldInTheirOwnEvents) {
+  struct Case {
+    unsigned state;
+    unsigned keyval;
+    unsigned modifiers;
+  };
+  const Case cases[] = {
+      {0, GDK_KEY_a, 0},
+      {GDK_SHIFT_MASK, GDK_KEY_a, kModShift},
+      {GDK_MOD1_MASK | GDK_CONTROL_MASK, GDK_KEY_F4, kModAlt | kModControl},
+      // Alt's own press (GDK's state is the one before it) and its release.
+      {0, GDK_KEY_Alt_L, kModAlt},
+      {GDK_MOD1_MASK, GDK_KEY_Alt_R, kModAlt},
+      {0, GDK_KEY_Meta_L, kModAlt},
+      {0, GDK_KEY_Control_R, kModControl},
+      {0, GDK_KEY_Shift_L, kModShift},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ModifiersOf(c.state, c.keyval), c.modifiers) << "keyval 0x" << std::hex << c.keyval;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/host/gtk/GtkTopLevel.h"
+#include "platform/host/gtk/KeyTranslation.h"
 #include "platform/render/SanitizedText.h"
 
 namespace host {
@@ -156,19 +157,10 @@ double GtkHost::Dpi() {
 }
 
 void GtkHost::UpdateModifiers(unsigned gdkState, unsigned keyval, bool press) {
-  unsigned modifiers = 0;
-  if (gdkState & GDK_SHIFT_MASK) modifiers |= kModShift;
-  if (gdkState & GDK_CONTROL_MASK) modifiers |= kModControl;
-  if (gdkState & GDK_MOD1_MASK) modifiers |= kModAlt;
   // An event's state is the one before it; a modifier key's own event
   // changes its bit.
-  unsigned own = 0;
-  if (keyval == GDK_KEY_Shift_L || keyval == GDK_KEY_Shift_R) own = kModShift;
-  if (keyval == GDK_KEY_Control_L || keyval == GDK_KEY_Control_R) own = kModControl;
-  if (keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L || keyval == GDK_KEY_Meta_R)
-    own = kModAlt;
-  modifiers = press ? (modifiers | own) : (modifiers & ~own);
-  m_modifiers = modifiers;
+  const unsigned held = ModifiersOf(gdkState, keyval);
+  m_modifiers = press ? held : held & ~ModifierOfKey(keyval);
 }
 
 void GtkHost::Wait() {

@@ -28,13 +28,18 @@ class CallbackScope {
   GtkHost& m_host;
 };
 
-WPARAM MouseKeys(unsigned state) {
-  WPARAM keys = 0;
-  if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
-  if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
-  if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
-  if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
-  return keys;
+// The pointer event's position, held buttons and modifiers from GDK's
+// state (the state before the event).
+PointerInput PointerFrom(unsigned state, POINT pt) {
+  PointerInput input;
+  input.x = pt.x;
+  input.y = pt.y;
+  if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
+  if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
+  if (state & GDK_SHIFT_MASK) input.modifiers |= kModShift;
+  if (state & GDK_CONTROL_MASK) input.modifiers |= kModControl;
+  if (state & GDK_MOD1_MASK) input.modifiers |= kModAlt;
+  return input;
 }
 
 int Pixel(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
@@ -230,14 +235,12 @@ gboolean GtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer 
   const bool isDouble = top->m_host.Clicks().Press(top, event->button, event->time, pt.x, pt.y);
   HostSink* sink = top->Sink();
   if (!sink) return TRUE;
-  UINT message = WM_RBUTTONDOWN;
-  WPARAM keys = MouseKeys(event->state) | MK_RBUTTON;
-  if (event->button == 1) {
-    message = isDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    keys = MouseKeys(event->state) | MK_LBUTTON;
-  }
+  PointerInput input = PointerFrom(event->state, pt);
+  input.action = isDouble ? PointerAction::DoubleClick : PointerAction::Press;
+  input.button = event->button == 1 ? PointerButton::Left : PointerButton::Right;
+  input.buttons |= event->button == 1 ? kButtonLeft : kButtonRight;
   CallbackScope scope(top->m_host);
-  sink->HostMouse(top->m_hwnd, message, pt.x, pt.y, keys, 0);
+  sink->HostPointer(top->m_hwnd, input);
   return TRUE;
 }
 
@@ -247,10 +250,12 @@ gboolean GtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointe
   HostSink* sink = top->Sink();
   if (!sink || (event->button != 1 && event->button != 3)) return TRUE;
   const bool left = event->button == 1;
-  const WPARAM keys = MouseKeys(event->state) & ~(left ? MK_LBUTTON : MK_RBUTTON);
-  const POINT pt = top->ClientPoint(event->x_root, event->y_root);
+  PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
+  input.action = PointerAction::Release;
+  input.button = left ? PointerButton::Left : PointerButton::Right;
+  input.buttons &= ~(left ? kButtonLeft : kButtonRight);
   CallbackScope scope(top->m_host);
-  sink->HostMouse(top->m_hwnd, left ? WM_LBUTTONUP : WM_RBUTTONUP, pt.x, pt.y, keys, 0);
+  sink->HostPointer(top->m_hwnd, input);
   return TRUE;
 }
 
@@ -259,9 +264,9 @@ gboolean GtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
   top->m_host.UpdateModifiers(event->state);
   HostSink* sink = top->Sink();
   if (!sink) return TRUE;
-  const POINT pt = top->ClientPoint(event->x_root, event->y_root);
+  const PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
   CallbackScope scope(top->m_host);
-  sink->HostMouse(top->m_hwnd, WM_MOUSEMOVE, pt.x, pt.y, MouseKeys(event->state), 0);
+  sink->HostPointer(top->m_hwnd, input);
   return TRUE;
 }
 
@@ -287,9 +292,11 @@ gboolean GtkTopLevel::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self)
   }
   HostSink* sink = top->Sink();
   if (!sink || notches == 0) return TRUE;
-  const POINT pt = top->ClientPoint(event->x_root, event->y_root);
+  PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
+  input.action = PointerAction::Wheel;
+  input.wheel = notches;
   CallbackScope scope(top->m_host);
-  sink->HostMouse(top->m_hwnd, WM_MOUSEWHEEL, pt.x, pt.y, MouseKeys(event->state), notches * WHEEL_DELTA);
+  sink->HostPointer(top->m_hwnd, input);
   return TRUE;
 }
 
@@ -319,7 +326,9 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
                                             &base, nullptr, nullptr, nullptr))
       vk = VirtualKeyFromKeyval(base);
   }
-  const bool altDown = (event->state & GDK_MOD1_MASK) != 0 || (press && IsAltKey(event->keyval));
+  // The keys held with this one; a modifier key counts as held in its own
+  // press and release.
+  const unsigned modifiers = ModifiersOf(event->state, event->keyval);
 
   // The input method sees every key first. What it commits while doing so
   // is held back: when it is just the key's own character, the key message
@@ -338,12 +347,10 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
     const bool plainKey = !consumed || (!held.empty() && held == Utf8FromUnicode(gdk_keyval_to_unicode(event->keyval)));
     if (plainKey && vk != 0 && sink) {
       down.insert(vk);
-      const KeyMessage key = KeyMessageFor(vk, true, altDown);
-      sink->HostKey(m_hwnd, key.message, vk, key.lParam);
+      sink->HostKey(m_hwnd, vk, true, modifiers);
     }
   } else if (vk != 0 && down.erase(vk) && sink) {
-    const KeyMessage key = KeyMessageFor(vk, false, altDown);
-    sink->HostKey(m_hwnd, key.message, vk, key.lParam);
+    sink->HostKey(m_hwnd, vk, false, modifiers);
   }
   if (!held.empty()) SendText(held);
 }

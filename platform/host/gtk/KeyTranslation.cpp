@@ -1,5 +1,6 @@
 #include "platform/host/gtk/KeyTranslation.h"
 
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 
 namespace host {
@@ -54,16 +55,26 @@ UINT VirtualKeyFromKeyval(unsigned keyval) {
   }
 }
 
-bool IsAltKey(unsigned keyval) {
-  return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L || keyval == GDK_KEY_Meta_R;
+unsigned ModifierOfKey(unsigned keyval) {
+  switch (keyval) {
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return kModShift;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return kModControl;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R: return kModAlt;
+    default: return 0;
+  }
 }
 
-KeyMessage KeyMessageFor(UINT vk, bool press, bool altDown) {
-  const bool system = altDown || vk == VK_F10;
-  KeyMessage key;
-  key.message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
-  key.lParam = altDown ? KF_ALTDOWN_LPARAM : 0;
-  return key;
+unsigned ModifiersOf(unsigned gdkState, unsigned keyval) {
+  unsigned modifiers = ModifierOfKey(keyval);
+  if (gdkState & GDK_SHIFT_MASK) modifiers |= kModShift;
+  if (gdkState & GDK_CONTROL_MASK) modifiers |= kModControl;
+  if (gdkState & GDK_MOD1_MASK) modifiers |= kModAlt;
+  return modifiers;
 }
 
 }  // namespace host

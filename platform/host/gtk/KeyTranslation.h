@@ -1,9 +1,9 @@
 #pragma once
-// Turns GDK key events into the window system's key messages: the virtual-key
-// code of a keyval, whether the key is a "system" key (Alt held, or F10), and
-// the lParam flag that says Alt is down.
+// Names GDK keys the way the window system does: the virtual-key code of a
+// keyval and the modifier keys held with it. Which message a key makes is
+// the window system's business.
 
-#include "platform/base/WinTypes.h"
+#include "platform/host/Host.h"
 
 namespace host {
 
@@ -12,17 +12,11 @@ namespace host {
 // '0'..'9', keypad keys to the keys they stand for when NumLock is off.
 UINT VirtualKeyFromKeyval(unsigned keyval);
 
-// True when the key is one of the Alt keys themselves.
-bool IsAltKey(unsigned keyval);
+// The kMod* bit that a modifier key itself stands for, or 0.
+unsigned ModifierOfKey(unsigned keyval);
 
-struct KeyMessage {
-  UINT message = 0;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
-  LPARAM lParam = 0;
-};
-
-// The message for a press or release of `vk` with Alt held (or not): Alt
-// makes it a system key and sets KF_ALTDOWN_LPARAM; F10 alone is a system
-// key too, the key that opens the window menu bar.
-KeyMessage KeyMessageFor(UINT vk, bool press, bool altDown);
+// The kMod* keys held with a key event: GDK's state (which is the state
+// before the event) with the event's own modifier key added.
+unsigned ModifiersOf(unsigned gdkState, unsigned keyval);
 
 }  // namespace host

@@ -21,7 +21,31 @@ void HeadlessHost::Wait() {
 }
 
 void HeadlessHost::Mouse(HWND top, UINT message, int x, int y, WPARAM keys, int wheel) {
-  if (m_sink) m_sink->HostMouse(top, message, x, y, keys, wheel);
+  if (!m_sink) return;
+  PointerInput input;
+  input.x = x;
+  input.y = y;
+  if (keys & MK_LBUTTON) input.buttons |= kButtonLeft;
+  if (keys & MK_RBUTTON) input.buttons |= kButtonRight;
+  if (keys & MK_SHIFT) input.modifiers |= kModShift;
+  if (keys & MK_CONTROL) input.modifiers |= kModControl;
+  const auto set = [&input](PointerAction action, PointerButton button) {
+    input.action = action;
+    input.button = button;
+  };
+  switch (message) {
+    case WM_LBUTTONDOWN: set(PointerAction::Press, PointerButton::Left); break;
+    case WM_LBUTTONDBLCLK: set(PointerAction::DoubleClick, PointerButton::Left); break;
+    case WM_LBUTTONUP: set(PointerAction::Release, PointerButton::Left); break;
+    case WM_RBUTTONDOWN: set(PointerAction::Press, PointerButton::Right); break;
+    case WM_RBUTTONUP: set(PointerAction::Release, PointerButton::Right); break;
+    case WM_MOUSEWHEEL:
+      set(PointerAction::Wheel, PointerButton::None);
+      input.wheel = wheel / WHEEL_DELTA;
+      break;
+    default: break;
+  }
+  m_sink->HostPointer(top, input);
 }
 
 void HeadlessHost::Click(HWND top, int x, int y) {
@@ -38,17 +62,11 @@ void HeadlessHost::RightClick(HWND top, int x, int y) {
 void HeadlessHost::KeyDown(HWND top, UINT vk, unsigned modifiers) {
   m_modifiers = modifiers;
   if (!m_sink) return;
-  bool alt = modifiers & kModAlt;
-  UINT message = (alt || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-  m_sink->HostKey(top, message, vk, alt ? KF_ALTDOWN_LPARAM : 0);
+  m_sink->HostKey(top, vk, true, modifiers);
 }
 
 void HeadlessHost::KeyUp(HWND top, UINT vk, unsigned modifiers) {
-  if (m_sink) {
-    bool alt = modifiers & kModAlt;
-    UINT message = (alt || vk == VK_F10) ? WM_SYSKEYUP : WM_KEYUP;
-    m_sink->HostKey(top, message, vk, alt ? KF_ALTDOWN_LPARAM : 0);
-  }
+  if (m_sink) m_sink->HostKey(top, vk, false, modifiers);
   m_modifiers = 0;
 }
 

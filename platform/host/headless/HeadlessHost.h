@@ -43,7 +43,9 @@ class HeadlessHost : public Host {
   size_t StepsLeft() const { return m_script.size(); }
   int WaitCount() const { return m_waits; }
 
-  // Input, delivered as a native host would deliver it.
+  // Input, delivered as a native host would deliver it. Scripts name mouse
+  // input by the message it should make; `keys` are the MK_* flags held
+  // after it, `wheel` a multiple of WHEEL_DELTA.
   void Mouse(HWND top, UINT message, int x, int y, WPARAM keys = 0, int wheel = 0);
   void Click(HWND top, int x, int y);
   void RightClick(HWND top, int x, int y);
