@@ -45,14 +45,3 @@ int CFileDialog::DoModal() {
 }
 
 CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile); }
-
-CString CFileDialog::GetFileName() const {
-  CString path = GetPathName();
-  return path.Mid(path.ReverseFind('/') + 1);
-}
-
-CString CFileDialog::GetFileExt() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? CString() : name.Mid(dot + 1);
-}

@@ -32,10 +32,8 @@ class CFileDialog {
   // reason is then in CommDlgExtendedError()).
   virtual int DoModal();
 
-  // The full path, the file name and its extension (without the dot).
+  // The full path of the chosen file.
   CString GetPathName() const;
-  CString GetFileName() const;
-  CString GetFileExt() const;
 
   OPENFILENAMEA m_ofn;
 

@@ -354,7 +354,3 @@ BOOL CenterWindowOver(HWND hwnd, HWND over) {
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
-
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendMessageA(GetDlgItem(dialog, id), message, wParam, lParam);
-}

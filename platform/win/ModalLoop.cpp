@@ -30,9 +30,8 @@ bool ModalLoop::Run(const bool* done, HWND window) {
   while ((!done || !*done) && (!window || IsWindow(window))) {
     MSG msg;
     if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      m_quitCode = static_cast<int>(msg.wParam);
       // The loops around this one end too, each as it gets the quit.
-      PostQuitMessage(m_quitCode);
+      if (m_outer) PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
     if (m_filter && m_filter(msg)) continue;
@@ -41,8 +40,6 @@ bool ModalLoop::Run(const bool* done, HWND window) {
   }
   return true;
 }
-
-ModalLoop* ModalLoop::Innermost() { return t_innermost; }
 
 ModalLoop::Filter DialogKeys(HWND dialog) {
   return [dialog](MSG& msg) { return dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg); };

@@ -27,25 +27,18 @@ class ModalLoop {
 
   // Takes, filters, translates and dispatches messages until `*done` is
   // true (never, for a null flag), `window` (when given) is destroyed, or a
-  // quit message arrives. Returns false when a quit ended the loop; its exit
-  // code is then in QuitCode().
+  // quit message arrives. Returns false when a quit ended the loop.
   bool Run(const bool* done, HWND window = nullptr);
 
   // Enables the owner again before the loop object goes, so that activation
   // returns to it before the loop's own window is destroyed.
   void ReleaseOwner();
 
-  int QuitCode() const { return m_quitCode; }
-
-  // The innermost running loop of the thread, or null.
-  static ModalLoop* Innermost();
-
  private:
   HWND m_owner = nullptr;
   bool m_reenable = false;
   Filter m_filter;
   ModalLoop* m_outer = nullptr;
-  int m_quitCode = 0;
 };
 
 // The filter of a dialog's loop: keys for `dialog` go through the dialog

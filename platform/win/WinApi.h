@@ -108,7 +108,6 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL EndDialog(HWND dialog, int result);  // for dialogs run by DialogBoxIndirectParamA
 LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Centres a top-level window over `over`, or over the work area when `over`
 // is null, minimised or hidden, and keeps it inside the work area.

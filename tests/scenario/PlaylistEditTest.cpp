@@ -22,7 +22,7 @@ void Choose(ProgramHarness& p, const std::string& name) {
     EXPECT_FALSE(IsWindowEnabled(p.Main()));
     EXPECT_EQ(p.Text(win::kFileDialogNameId, dialog), "*.mid");
     SetFocus(GetDlgItem(dialog, win::kFileDialogNameId));
-    SendDlgItemMessageA(dialog, win::kFileDialogNameId, EM_SETSEL, 0, -1);
+    SendMessageA(GetDlgItem(dialog, win::kFileDialogNameId), EM_SETSEL, 0, -1);
     p.host.Text(dialog, name);
     p.Key(VK_RETURN);
   });
@@ -98,7 +98,7 @@ TEST(PlaylistEdit, AddTwiceSelectAndDeleteKeepTheListFileInStep) {
     EXPECT_EQ(p.Rows(), (Strings{a, a}));
     EXPECT_EQ(ProgramHarness::ReadFile(p.listFile), a + "\r\n" + a + "\r\n");
     EXPECT_FALSE(p.Enabled(IDC_DELETE));
-    EXPECT_EQ(SendDlgItemMessageA(p.Main(), IDC_PLAYLIST, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(GetDlgItem(p.Main(), IDC_PLAYLIST), LB_GETCURSEL, 0, 0), LB_ERR);
     // Delete with no selection does nothing.
     SendMessageA(p.Main(), WM_COMMAND, IDC_DELETE, 0);
     EXPECT_EQ(p.Rows().size(), 2u);
