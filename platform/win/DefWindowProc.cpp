@@ -16,12 +16,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
+      const bool changed = w->text != (text ? text : "");
       w->text = text ? text : "";
       if (!w->IsChild() && host::GetHost()) host::GetHost()->SetCaption(hwnd, w->text);
       win::InvalidateTopLevel(w);
-      // An edit tells of its own text once its caret is set.
-      if (w->cls != win::WindowClass::Edit) win::NotifyAccessible(w, host::AccessibleEventKind::NameChanged);
-      if (w->cls == win::WindowClass::Static) win::NotifyAccessible(w, host::AccessibleEventKind::TextChanged);
+      // A screen reader hears of a new text, not of the same one set again;
+      // an edit tells of its own text once its caret is set.
+      if (changed && w->cls != win::WindowClass::Edit)
+        win::NotifyAccessible(w, host::AccessibleEventKind::NameChanged);
+      if (changed && w->cls == win::WindowClass::Static)
+        win::NotifyAccessible(w, host::AccessibleEventKind::TextChanged);
       return TRUE;
     }
     case WM_GETTEXT: {
