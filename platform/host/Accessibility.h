@@ -14,17 +14,17 @@
 namespace host {
 
 enum class AccessibleRole {
-  Dialog,      // a dialog window; its name is the title
-  Alert,       // a message box
-  Menu,        // a popup menu
-  MenuItem,    // one line of a popup menu
-  Separator,   // a separator line of a popup menu
+  Dialog,     // a dialog window; its name is the title
+  Alert,      // a message box
+  Menu,       // a popup menu
+  MenuItem,   // one line of a popup menu
+  Separator,  // a separator line of a popup menu
   PushButton,
-  Label,       // a static text; its text is the text shown
-  Icon,        // a static picture
-  List,        // a list box; its children are its lines
+  Label,  // a static text; its text is the text shown
+  Icon,   // a static picture
+  List,   // a list box; its children are its lines
   ListItem,
-  Text,        // an edit field
+  Text,  // an edit field
 };
 
 // State bits of a node.
@@ -56,10 +56,10 @@ struct AccessibleKey {
 struct AccessibleNode {
   AccessibleKey key;
   AccessibleRole role = AccessibleRole::Label;
-  std::string name;   // captions without the "&" marker
-  std::string text;   // labels and edits: the text shown
+  std::string name;  // captions without the "&" marker
+  std::string text;  // labels and edits: the text shown
   unsigned states = 0;
-  RECT bounds;        // client pixels of the top-level window, as drawn
+  RECT bounds;             // client pixels of the top-level window, as drawn
   bool clickable = false;  // offers the "click" action
   // Edits: caret and selection, in characters (not bytes) of `text`.
   int caret = 0;
@@ -77,14 +77,14 @@ struct AccessibleNode {
 };
 
 enum class AccessibleEventKind {
-  FocusChanged,     // `key` has the keyboard focus now
-  NameChanged,      // a caption or a title
-  TextChanged,      // the text of a label or an edit
-  CaretMoved,       // an edit's caret or selection
-  SelectionChanged, // the selected line of a list box or menu
-  StateChanged,     // `state` became `value`
-  ChildrenChanged,  // lines were added or removed
-  Activated,        // the window became the active one
+  FocusChanged,      // `key` has the keyboard focus now
+  NameChanged,       // a caption or a title
+  TextChanged,       // the text of a label or an edit
+  CaretMoved,        // an edit's caret or selection
+  SelectionChanged,  // the selected line of a list box or menu
+  StateChanged,      // `state` became `value`
+  ChildrenChanged,   // lines were added or removed
+  Activated,         // the window became the active one
   Deactivated,
 };
 

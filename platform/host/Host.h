@@ -51,7 +51,9 @@ class HostSink {
   virtual bool HostAccessibleFocus(HWND, const AccessibleKey&) { return false; }
   // Replaces characters [start, end) of an edit's text with `utf8`, or
   // selects them when `select` is set, as typing would.
-  virtual bool HostAccessibleEdit(HWND, const AccessibleKey&, int, int, std::string_view, bool) { return false; }
+  virtual bool HostAccessibleEdit(HWND, const AccessibleKey&, int, int, std::string_view, bool) {
+    return false;
+  }
 };
 
 enum class TopLevelKind { Dialog, PopupMenu };

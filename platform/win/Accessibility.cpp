@@ -24,18 +24,23 @@ std::string WithoutMarker(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    else if (text[i] == '&') continue;
+    if (text[i] == '&' && i + 1 < text.size())
+      ++i;
+    else if (text[i] == '&')
+      continue;
     out += text[i];
   }
   return out;
 }
 
 // A menu line's label, without the accelerator text after a tab.
-std::string MenuLabel(const std::string& text) { return WithoutMarker(text.substr(0, text.find('\t'))); }
+std::string MenuLabel(const std::string& text) {
+  return WithoutMarker(text.substr(0, text.find('\t')));
+}
 
 bool IsLabelWithPrefix(const Window* c) {
-  return c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) && (c->style & SS_TYPEMASK) != SS_ICON;
+  return c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
+         (c->style & SS_TYPEMASK) != SS_ICON;
 }
 
 unsigned BaseStates(const Window* w, bool topEnabled) {
@@ -93,9 +98,11 @@ AccessibleNode DescribeChild(Window* c, const Window* top, const std::string& la
         item.clickable = true;
         const int y = lines.top + (index - c->topIndex) * view.itemHeight;
         item.bounds = RECT{lines.left, y, lines.right, y + view.itemHeight};
-        item.states = host::kAccSelectable | (node.states & (host::kAccEnabled | host::kAccSensitive));
+        item.states =
+            host::kAccSelectable | (node.states & (host::kAccEnabled | host::kAccSensitive));
         if (c->Visible()) item.states |= host::kAccVisible;
-        if (c->Visible() && index >= c->topIndex && index < c->topIndex + page) item.states |= host::kAccShowing;
+        if (c->Visible() && index >= c->topIndex && index < c->topIndex + page)
+          item.states |= host::kAccShowing;
         if (index == c->selected) item.states |= host::kAccSelected;
         if (focusable) item.states |= host::kAccFocusable;
         if (view.focused && index == c->caretIndex) item.states |= host::kAccFocused;
@@ -209,7 +216,8 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
   return true;
 }
 
-void NotifyAccessible(Window* w, host::AccessibleEventKind kind, int item, unsigned state, bool value) {
+void NotifyAccessible(Window* w, host::AccessibleEventKind kind, int item, unsigned state,
+                      bool value) {
   host::Host* h = Host();
   if (!h || !w || w->destroyed) return;
   Window* top = TopLevelOf(w);
@@ -238,7 +246,8 @@ bool AccessibleClickPoint(Window* top, const host::AccessibleKey& key, POINT* po
   if (!DescribeAccessible(top, &root)) return false;
   const AccessibleNode* node = root.Find(key);
   if (!node || !node->clickable) return false;
-  *point = POINT{(node->bounds.left + node->bounds.right) / 2, (node->bounds.top + node->bounds.bottom) / 2};
+  *point = POINT{(node->bounds.left + node->bounds.right) / 2,
+                 (node->bounds.top + node->bounds.bottom) / 2};
   return true;
 }
 
@@ -252,12 +261,14 @@ bool AccessibleFocus(Window* top, const host::AccessibleKey& key) {
   return true;
 }
 
-bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end, std::string_view text,
-                    bool select) {
+bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end,
+                    std::string_view text, bool select) {
   Window* w = FromHandle(key.window);
-  if (!top || !w || w->destroyed || w->cls != WindowClass::Edit || TopLevelOf(w) != top) return false;
+  if (!top || !w || w->destroyed || w->cls != WindowClass::Edit || TopLevelOf(w) != top)
+    return false;
   if (!w->Enabled() || !top->Enabled()) return false;
-  w->pendingEdits.push_back(PendingEdit{std::min(start, end), std::max(start, end), std::string(text), select});
+  w->pendingEdits.push_back(
+      PendingEdit{std::min(start, end), std::max(start, end), std::string(text), select});
   PostMessageA(w->handle, kAccessibleEditMessage, 0, 0);
   return true;
 }

@@ -100,7 +100,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // does not answer it to the window that owns it (a message box or the
       // file dialog to the program's window).
       if (w->IsChild() && w->parent) return SendMessageA(w->parent->handle, WM_HELP, wParam, lParam);
-      if (!w->IsChild() && w->owner && w->owner != hwnd) return SendMessageA(w->owner, WM_HELP, wParam, lParam);
+      if (!w->IsChild() && w->owner && w->owner != hwnd)
+        return SendMessageA(w->owner, WM_HELP, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
       SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);

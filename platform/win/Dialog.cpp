@@ -198,7 +198,8 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (Window* saved = FromHandle(dlg->focusSaved); saved && !saved->destroyed) {
         // A control disabled while the dialog was inactive hands the focus
         // on to the next tab stop.
-        if (!win::Focusable(saved)) saved = FromHandle(GetNextDlgTabItem(hwnd, saved->handle, FALSE));
+        if (!win::Focusable(saved))
+          saved = FromHandle(GetNextDlgTabItem(hwnd, saved->handle, FALSE));
         if (saved && win::Focusable(saved)) SetFocus(saved->handle);
       }
       return 0;

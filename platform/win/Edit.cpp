@@ -359,7 +359,8 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       PendingEdit edit = std::move(w->pendingEdits.front());
       w->pendingEdits.erase(w->pendingEdits.begin());
       if (!w->Enabled()) return 0;
-      SetSelection(w, ByteOffsetOfCharacter(w->text, edit.start), ByteOffsetOfCharacter(w->text, edit.end));
+      SetSelection(w, ByteOffsetOfCharacter(w->text, edit.start),
+                   ByteOffsetOfCharacter(w->text, edit.end));
       if (!edit.select) EditAndNotify(w, FirstLine(edit.text));
       return 0;
     }

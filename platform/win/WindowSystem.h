@@ -81,8 +81,8 @@ bool AccessibleClickPoint(Window* top, const host::AccessibleKey& key, POINT* po
 bool AccessibleFocus(Window* top, const host::AccessibleKey& key);
 // Queues an edit of characters [start, end) of an edit control (replaced by
 // `text`, or selected) and posts kAccessibleEditMessage to carry it out.
-bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end, std::string_view text,
-                    bool select);
+bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end,
+                    std::string_view text, bool select);
 constexpr UINT kAccessibleEditMessage = 0x03F1;
 // Characters before byte offset `bytes` of UTF-8 `text`, and back.
 int CharacterCount(const std::string& text, int bytes);

@@ -127,7 +127,8 @@ void RestoreLostFocus() {
   // The handler that disabled the control may have enabled another one
   // after it (Play gives way to Stop), so the next tab stop is looked for
   // only now, from where the focus was.
-  HWND next = w->Visible() && w->Enabled() ? lost : GetNextDlgTabItem(w->parent->handle, lost, FALSE);
+  HWND next =
+      w->Visible() && w->Enabled() ? lost : GetNextDlgTabItem(w->parent->handle, lost, FALSE);
   Window* target = FromHandle(next);
   if (target && target->Visible() && target->Enabled()) SetFocus(next);
 }
@@ -261,8 +262,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (S().capture == hwnd) ReleaseCapture();
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-  win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1, host::kAccEnabled,
-                        enable != FALSE);
+  win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1,
+                        host::kAccEnabled, enable != FALSE);
   if (!w->IsChild() && win::Host()) win::Host()->SetEnabled(hwnd, enable != FALSE);
   win::InvalidateTopLevel(w);
   return wasDisabled;
@@ -314,7 +315,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
   }
   win::InvalidateTopLevel(w);
   if ((w->Visible()) != (wasVisible != FALSE))
-    win::NotifyAccessible(w, host::AccessibleEventKind::StateChanged, -1, host::kAccShowing, w->Visible());
+    win::NotifyAccessible(w, host::AccessibleEventKind::StateChanged, -1, host::kAccShowing,
+                          w->Visible());
   return wasVisible;
 }
 

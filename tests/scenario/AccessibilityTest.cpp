@@ -31,9 +31,9 @@ constexpr unsigned kTabStop = kUsable | host::kAccFocusable;
 
 // State bits as words, so that a failure says which differ.
 std::string StateWords(unsigned states) {
-  static const char* const kWords[] = {"enabled", "sensitive", "focusable", "focused",  "default",
-                                       "selectable", "selected", "modal",  "editable", "active",
-                                       "visible", "showing", "single-line", "pressed"};
+  static const char* const kWords[] = {
+      "enabled", "sensitive", "focusable", "focused", "default", "selectable",  "selected",
+      "modal",   "editable",  "active",    "visible", "showing", "single-line", "pressed"};
   std::string out;
   for (unsigned bit = 0; bit < std::size(kWords); ++bit) {
     if (!(states & (1u << bit))) continue;
@@ -57,7 +57,7 @@ const AccessibleNode* Named(const AccessibleNode& root, const std::string& name)
 }
 
 struct Expected {
-  int id;              // the control, or 0 to find it by name
+  int id;  // the control, or 0 to find it by name
   AccessibleRole role;
   const char* name;
   unsigned states;
@@ -76,7 +76,8 @@ void ExpectNodes(const AccessibleNode& root, HWND top, const std::vector<Expecte
 }
 
 std::string Song(ProgramHarness& p, const std::string& name) {
-  Bytes bytes = Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
+  Bytes bytes = Cat({Header(0, 1, 480),
+                     Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
   std::string path = p.dir + name;
   ProgramHarness::WriteFile(path, std::string(bytes.begin(), bytes.end()));
   return path;
@@ -102,7 +103,9 @@ std::string Mode(ProgramHarness&) {
   return buffer;
 }
 
-bool Click(ProgramHarness& p, HWND top, AccessibleKey key) { return p.host.Sink()->HostAccessibleClick(top, key); }
+bool Click(ProgramHarness& p, HWND top, AccessibleKey key) {
+  return p.host.Sink()->HostAccessibleClick(top, key);
+}
 
 TEST(Accessibility, TheMainDialogDescribesEveryControlWithItsRoleNameAndStates) {
   ProgramHarness p;
@@ -115,7 +118,8 @@ TEST(Accessibility, TheMainDialogDescribesEveryControlWithItsRoleNameAndStates) 
     EXPECT_EQ(StateWords(root.states), StateWords(kUsable | host::kAccActive | host::kAccModal));
     ExpectNodes(root, main,
                 {
-                    {IDOK, AccessibleRole::PushButton, "終了", kTabStop | host::kAccFocused | host::kAccDefault},
+                    {IDOK, AccessibleRole::PushButton, "終了",
+                     kTabStop | host::kAccFocused | host::kAccDefault},
                     {IDCANCEL, AccessibleRole::PushButton, "説明", kTabStop},
                     {IDC_PLAY, AccessibleRole::PushButton, "連続繰り返し再生開始", kTabStop},
                     {IDC_STOP, AccessibleRole::PushButton, "停止", kShown},
@@ -210,18 +214,24 @@ TEST(Accessibility, TheOtherWindowsDescribeThemselves) {
     std::function<void(ProgramHarness&)> close;
   };
   const Window windows[] = {
-      {"About box", [](ProgramHarness& p) { p.Click(IDCANCEL, p.Main()); }, AccessibleRole::Dialog,
+      {"About box",
+       [](ProgramHarness& p) { p.Click(IDCANCEL, p.Main()); },
+       AccessibleRole::Dialog,
        "Vuskバージョン情報と説明",
        {{IDOK, AccessibleRole::PushButton, "OK", kTabStop | host::kAccFocused | host::kAccDefault},
         {0, AccessibleRole::Label, "Vusk Version 1.0", kUsable},
         {0, AccessibleRole::Label, "複数のMIDIファイルを連続繰り返し再生できます。", kUsable}},
        [](ProgramHarness& p) { p.Key(VK_RETURN); }},
-      {"message box", [](ProgramHarness&) { AfxMessageBox("曲が & ありません", MB_ICONSTOP); }, AccessibleRole::Alert,
+      {"message box",
+       [](ProgramHarness&) { AfxMessageBox("曲が & ありません", MB_ICONSTOP); },
+       AccessibleRole::Alert,
        "vusk",
        {{IDOK, AccessibleRole::PushButton, "OK", kTabStop | host::kAccFocused | host::kAccDefault},
         {0, AccessibleRole::Label, "曲が & ありません", kUsable}},
        [](ProgramHarness& p) { p.Key(VK_RETURN); }},
-      {"file dialog", [](ProgramHarness& p) { p.Click(IDC_SELECT_FILE, p.Main()); }, AccessibleRole::Dialog,
+      {"file dialog",
+       [](ProgramHarness& p) { p.Click(IDC_SELECT_FILE, p.Main()); },
+       AccessibleRole::Dialog,
        "ファイルを開く",
        {{win::kFileDialogNameId, AccessibleRole::Text, "ファイル名(N):",
          kTabStop | host::kAccFocused | host::kAccEditable | host::kAccSingleLine},
@@ -268,7 +278,8 @@ TEST(Accessibility, TheWindowMenuIsAMenuOfItsLines) {
     EXPECT_EQ(root.role, AccessibleRole::Menu);
     std::vector<std::string> names;
     for (const AccessibleNode& item : root.children) names.push_back(item.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"最小化(N)", "閉じる(C)", "", "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (A)..."}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"最小化(N)", "閉じる(C)", "", "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (A)..."}));
     EXPECT_EQ(root.children[2].role, AccessibleRole::Separator);
     // Opened from the keyboard, the first line is highlighted.
     EXPECT_EQ(StateWords(root.children[0].states),
@@ -329,7 +340,8 @@ TEST(Accessibility, ClicksOfAScreenReaderPlayAndStopAndEveryChangeIsTold) {
     AccessibleNode root = Describe(p, p.Main());
     const AccessibleNode* stopNode = root.Find(AccessibleKey{stop, -1});
     ASSERT_NE(stopNode, nullptr);
-    EXPECT_EQ(StateWords(stopNode->states), StateWords(kTabStop | host::kAccFocused | host::kAccDefault));
+    EXPECT_EQ(StateWords(stopNode->states),
+              StateWords(kTabStop | host::kAccFocused | host::kAccDefault));
     EXPECT_EQ(root.Find(AccessibleKey{nowPlaying, -1})->text, "1/1  " + song);
     p.host.ClearAccessibleEvents();
     EXPECT_TRUE(Click(p, p.Main(), AccessibleKey{GetDlgItem(p.Main(), IDCANCEL), -1}));
@@ -372,8 +384,8 @@ TEST(Accessibility, AListLineIsSelectedByItsClickEvenOutOfViewAndTheSelectionIsT
     AccessibleNode root = Describe(p, p.Main());
     const AccessibleNode* item = root.Find(AccessibleKey{list, 25});
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(StateWords(item->states), StateWords(kTabStop | host::kAccSelectable | host::kAccSelected |
-                                                   host::kAccFocused));
+    EXPECT_EQ(StateWords(item->states),
+              StateWords(kTabStop | host::kAccSelectable | host::kAccSelected | host::kAccFocused));
     p.host.ClearAccessibleEvents();
     p.Click(IDC_DELETE, p.Main());
   });
@@ -405,12 +417,14 @@ TEST(Accessibility, TheNameFieldIsEditedThroughItsTextAndTheChosenFileIsTold) {
     EXPECT_EQ(field->selectionStart, 0);
     EXPECT_EQ(field->selectionEnd, 5);
     p.host.ClearAccessibleEvents();
-    EXPECT_TRUE(p.host.Sink()->HostAccessibleEdit(dialog, AccessibleKey{name, -1}, 0, 5, "曲曲.mid", false));
+    EXPECT_TRUE(p.host.Sink()->HostAccessibleEdit(dialog, AccessibleKey{name, -1}, 0, 5, "曲曲.mid",
+                                                  false));
     // Characters, not bytes: "曲" is one.
-    EXPECT_TRUE(p.host.Sink()->HostAccessibleEdit(dialog, AccessibleKey{name, -1}, 1, 2, "", false));
+    EXPECT_TRUE(
+        p.host.Sink()->HostAccessibleEdit(dialog, AccessibleKey{name, -1}, 1, 2, "", false));
     // Only an edit takes text.
-    EXPECT_FALSE(p.host.Sink()->HostAccessibleEdit(dialog, AccessibleKey{GetDlgItem(dialog, IDOK), -1}, 0, 0, "x",
-                                                   false));
+    EXPECT_FALSE(p.host.Sink()->HostAccessibleEdit(
+        dialog, AccessibleKey{GetDlgItem(dialog, IDOK), -1}, 0, 0, "x", false));
   });
   p.Then([&] {
     EXPECT_EQ(p.Text(win::kFileDialogNameId, dialog), "曲.mid");
@@ -427,8 +441,10 @@ TEST(Accessibility, TheNameFieldIsEditedThroughItsTextAndTheChosenFileIsTold) {
     EXPECT_GE(Count(p, AccessibleEventKind::TextChanged, AccessibleKey{chosen, -1}), 1);
     EXPECT_GE(Count(p, AccessibleEventKind::NameChanged, AccessibleKey{chosen, -1}), 1);
     // The focus moves where a screen reader asks.
-    EXPECT_TRUE(p.host.Sink()->HostAccessibleFocus(p.Main(), AccessibleKey{GetDlgItem(p.Main(), IDC_ADD), -1}));
-    EXPECT_FALSE(p.host.Sink()->HostAccessibleFocus(p.Main(), AccessibleKey{GetDlgItem(p.Main(), IDC_STOP), -1}));
+    EXPECT_TRUE(p.host.Sink()->HostAccessibleFocus(
+        p.Main(), AccessibleKey{GetDlgItem(p.Main(), IDC_ADD), -1}));
+    EXPECT_FALSE(p.host.Sink()->HostAccessibleFocus(
+        p.Main(), AccessibleKey{GetDlgItem(p.Main(), IDC_STOP), -1}));
   });
   p.Then([&] {
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_ADD);

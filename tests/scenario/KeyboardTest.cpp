@@ -130,12 +130,14 @@ TEST(Keyboard, TheHelpKeyReachesTheHelpHandlerInEveryWindow) {
   };
   const Window windows[] = {
       {"About box", [](ProgramHarness& p) { p.Click(IDCANCEL, p.Main()); },
-       [](ProgramHarness& p) { return p.IsAboutBox(p.Active()); }, [](ProgramHarness& p) { p.Key(VK_ESCAPE); }},
+       [](ProgramHarness& p) { return p.IsAboutBox(p.Active()); },
+       [](ProgramHarness& p) { p.Key(VK_ESCAPE); }},
       {"file dialog", [](ProgramHarness& p) { p.Click(IDC_SELECT_FILE, p.Main()); },
        [](ProgramHarness& p) { return p.Caption(p.Active()) == "ファイルを開く"; },
        [](ProgramHarness& p) { p.Key(VK_ESCAPE); }},
       {"message box", [](ProgramHarness&) { AfxMessageBox("箱", MB_OK); },
-       [](ProgramHarness& p) { return p.MessageBoxText() == "箱"; }, [](ProgramHarness& p) { p.Key(VK_RETURN); }},
+       [](ProgramHarness& p) { return p.MessageBoxText() == "箱"; },
+       [](ProgramHarness& p) { p.Key(VK_RETURN); }},
       {"window menu", [](ProgramHarness& p) { p.Key(VK_SPACE, host::kModAlt); },
        [](ProgramHarness& p) { return p.host.PointerGrab() != nullptr; }, nullptr},
   };

@@ -30,17 +30,28 @@ std::string Valid(const std::string& text) {
 
 AtkRole RoleOf(AccessibleRole role) {
   switch (role) {
-    case AccessibleRole::Dialog: return ATK_ROLE_DIALOG;
-    case AccessibleRole::Alert: return ATK_ROLE_ALERT;
-    case AccessibleRole::Menu: return ATK_ROLE_MENU;
-    case AccessibleRole::MenuItem: return ATK_ROLE_MENU_ITEM;
-    case AccessibleRole::Separator: return ATK_ROLE_SEPARATOR;
-    case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
-    case AccessibleRole::Label: return ATK_ROLE_LABEL;
-    case AccessibleRole::Icon: return ATK_ROLE_ICON;
-    case AccessibleRole::List: return ATK_ROLE_LIST;
-    case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
-    case AccessibleRole::Text: return ATK_ROLE_TEXT;
+    case AccessibleRole::Dialog:
+      return ATK_ROLE_DIALOG;
+    case AccessibleRole::Alert:
+      return ATK_ROLE_ALERT;
+    case AccessibleRole::Menu:
+      return ATK_ROLE_MENU;
+    case AccessibleRole::MenuItem:
+      return ATK_ROLE_MENU_ITEM;
+    case AccessibleRole::Separator:
+      return ATK_ROLE_SEPARATOR;
+    case AccessibleRole::PushButton:
+      return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::Label:
+      return ATK_ROLE_LABEL;
+    case AccessibleRole::Icon:
+      return ATK_ROLE_ICON;
+    case AccessibleRole::List:
+      return ATK_ROLE_LIST;
+    case AccessibleRole::ListItem:
+      return ATK_ROLE_LIST_ITEM;
+    case AccessibleRole::Text:
+      return ATK_ROLE_TEXT;
   }
   return ATK_ROLE_UNKNOWN;
 }
@@ -50,12 +61,12 @@ struct StateBit {
   AtkStateType state;
 };
 constexpr StateBit kStates[] = {
-    {host::kAccEnabled, ATK_STATE_ENABLED},       {host::kAccSensitive, ATK_STATE_SENSITIVE},
-    {host::kAccFocusable, ATK_STATE_FOCUSABLE},   {host::kAccFocused, ATK_STATE_FOCUSED},
-    {host::kAccDefault, ATK_STATE_DEFAULT},       {host::kAccSelectable, ATK_STATE_SELECTABLE},
-    {host::kAccSelected, ATK_STATE_SELECTED},     {host::kAccModal, ATK_STATE_MODAL},
-    {host::kAccEditable, ATK_STATE_EDITABLE},     {host::kAccActive, ATK_STATE_ACTIVE},
-    {host::kAccVisible, ATK_STATE_VISIBLE},       {host::kAccShowing, ATK_STATE_SHOWING},
+    {host::kAccEnabled, ATK_STATE_ENABLED},        {host::kAccSensitive, ATK_STATE_SENSITIVE},
+    {host::kAccFocusable, ATK_STATE_FOCUSABLE},    {host::kAccFocused, ATK_STATE_FOCUSED},
+    {host::kAccDefault, ATK_STATE_DEFAULT},        {host::kAccSelectable, ATK_STATE_SELECTABLE},
+    {host::kAccSelected, ATK_STATE_SELECTED},      {host::kAccModal, ATK_STATE_MODAL},
+    {host::kAccEditable, ATK_STATE_EDITABLE},      {host::kAccActive, ATK_STATE_ACTIVE},
+    {host::kAccVisible, ATK_STATE_VISIBLE},        {host::kAccShowing, ATK_STATE_SHOWING},
     {host::kAccSingleLine, ATK_STATE_SINGLE_LINE}, {host::kAccPressed, ATK_STATE_PRESSED},
 };
 
@@ -135,7 +146,8 @@ AccessibleTree* TreeOfArea(AtkObject* object) {
 }
 
 VuskNode* AsNode(gpointer object) {
-  return G_TYPE_CHECK_INSTANCE_TYPE(object, vusk_node_get_type()) ? static_cast<VuskNode*>(object) : nullptr;
+  return G_TYPE_CHECK_INSTANCE_TYPE(object, vusk_node_get_type()) ? static_cast<VuskNode*>(object)
+                                                                  : nullptr;
 }
 
 AccessibleKey KeyOf(VuskNode* node) { return AccessibleKey{node->window, node->item}; }
@@ -174,7 +186,8 @@ gint AreaGetNChildren(AtkObject* object) {
 AtkObject* AreaRefChild(AtkObject* object, gint index) {
   AccessibleTree* tree = TreeOfArea(object);
   const AccessibleNode* root = RootOf(object);
-  if (!tree || !root || index < 0 || index >= static_cast<gint>(root->children.size())) return nullptr;
+  if (!tree || !root || index < 0 || index >= static_cast<gint>(root->children.size()))
+    return nullptr;
   AtkObject* child = tree->Object(root->children[static_cast<size_t>(index)].key);
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
@@ -239,7 +252,8 @@ gint NodeGetNChildren(AtkObject* object) {
 AtkObject* NodeRefChild(AtkObject* object, gint index) {
   VuskNode* self = AsNode(object);
   const AccessibleNode* node = NodeOf(object);
-  if (!self || !node || index < 0 || index >= static_cast<gint>(node->children.size())) return nullptr;
+  if (!self || !node || index < 0 || index >= static_cast<gint>(node->children.size()))
+    return nullptr;
   AtkObject* child = self->tree->Object(node->children[static_cast<size_t>(index)].key);
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
@@ -256,7 +270,8 @@ AtkStateSet* NodeRefStateSet(AtkObject* object) { return StateSetOf(NodeOf(objec
 
 // AtkComponent.
 
-void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
+void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+                    AtkCoordType type) {
   *x = *y = *width = *height = -1;
   VuskNode* self = AsNode(component);
   const AccessibleNode* node = NodeOf(component);
@@ -304,7 +319,9 @@ gboolean ActionDo(AtkAction* action, gint index) {
   return self->tree->Click(KeyOf(self));
 }
 
-const gchar* ActionName(AtkAction* action, gint index) { return index == 0 && ActionCount(action) ? "click" : nullptr; }
+const gchar* ActionName(AtkAction* action, gint index) {
+  return index == 0 && ActionCount(action) ? "click" : nullptr;
+}
 
 const gchar* ActionDescription(AtkAction* action, gint index) {
   return index == 0 && ActionCount(action) ? "Clicks it as the mouse would" : nullptr;
@@ -352,7 +369,8 @@ gint TextCaret(AtkText* text) {
 }
 
 // A single line: a character is a character, any larger unit is the line.
-gchar* TextStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+gchar* TextStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
+                    gint* end) {
   const std::string s = TextOf(text);
   const gint length = Length(s);
   if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
@@ -366,9 +384,10 @@ gchar* TextStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, 
 }
 
 gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
-  return TextStringAt(text, offset, boundary == ATK_TEXT_BOUNDARY_CHAR ? ATK_TEXT_GRANULARITY_CHAR
-                                                                       : ATK_TEXT_GRANULARITY_LINE,
-                      start, end);
+  return TextStringAt(
+      text, offset,
+      boundary == ATK_TEXT_BOUNDARY_CHAR ? ATK_TEXT_GRANULARITY_CHAR : ATK_TEXT_GRANULARITY_LINE,
+      start, end);
 }
 
 gint TextSelectionCount(AtkText* text) {
@@ -425,7 +444,8 @@ void EditSetContents(AtkEditableText* text, const gchar* contents) {
 
 void EditInsert(AtkEditableText* text, const gchar* string, gint length, gint* position) {
   if (!string || !position) return;
-  std::string inserted = length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length));
+  std::string inserted =
+      length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length));
   inserted = Valid(inserted);
   if (Replace(text, *position, *position, inserted)) *position += Length(inserted);
 }
@@ -528,7 +548,8 @@ namespace host {
 
 GtkWidget* NewAccessibleArea() { return GTK_WIDGET(g_object_new(vusk_area_get_type(), nullptr)); }
 
-AccessibleTree::AccessibleTree(GtkHost& host, HWND top, GtkWidget* area) : m_host(host), m_top(top), m_area(area) {
+AccessibleTree::AccessibleTree(GtkHost& host, HWND top, GtkWidget* area)
+    : m_host(host), m_top(top), m_area(area) {
   g_object_set_data(G_OBJECT(area), kTreeKey, this);
 }
 
@@ -591,8 +612,10 @@ AtkObject* AccessibleTree::Object(const AccessibleKey& key) {
   int index = 0;
   if (!node || !Parent(key, &parentKey, &index)) return nullptr;
   GType type = vusk_node_get_type();
-  if (node->role == AccessibleRole::Label || node->role == AccessibleRole::Text) type = vusk_text_node_get_type();
-  if (node->role == AccessibleRole::List || node->role == AccessibleRole::Menu) type = vusk_list_node_get_type();
+  if (node->role == AccessibleRole::Label || node->role == AccessibleRole::Text)
+    type = vusk_text_node_get_type();
+  if (node->role == AccessibleRole::List || node->role == AccessibleRole::Menu)
+    type = vusk_list_node_get_type();
   auto* object = static_cast<VuskNode*>(g_object_new(type, nullptr));
   object->tree = this;
   object->window = key.window;
@@ -636,7 +659,8 @@ bool AccessibleTree::Focus(const AccessibleKey& key) {
   return done;
 }
 
-bool AccessibleTree::Edit(const AccessibleKey& key, int start, int end, const std::string& text, bool select) {
+bool AccessibleTree::Edit(const AccessibleKey& key, int start, int end, const std::string& text,
+                          bool select) {
   HostSink* sink = m_host.Sink();
   if (!sink) return false;
   m_host.EnterCallback();
@@ -662,11 +686,14 @@ void AccessibleTree::Changed(const AccessibleEvent& event) {
     for (const AccessibleNode& child : m_current.children)
       if (child.states & kAccFocused) focus = child.key;
   }
-  if (event.kind == AccessibleEventKind::FocusChanged || (event.kind == AccessibleEventKind::Activated && focus.window)) {
-    if (AtkObject* object = Object(focus)) atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+  if (event.kind == AccessibleEventKind::FocusChanged ||
+      (event.kind == AccessibleEventKind::Activated && focus.window)) {
+    if (AtkObject* object = Object(focus))
+      atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
   }
   if (event.kind == AccessibleEventKind::SelectionChanged) {
-    if (AtkObject* object = Object(AccessibleKey{event.key.window, -1})) g_signal_emit_by_name(object, "selection-changed");
+    if (AtkObject* object = Object(AccessibleKey{event.key.window, -1}))
+      g_signal_emit_by_name(object, "selection-changed");
   }
 }
 
@@ -703,7 +730,8 @@ void AccessibleTree::Compare(const AccessibleNode& before) {
   }
 }
 
-void AccessibleTree::Emit(AtkObject* object, const AccessibleNode& before, const AccessibleNode& after) {
+void AccessibleTree::Emit(AtkObject* object, const AccessibleNode& before,
+                          const AccessibleNode& after) {
   if (before.name != after.name) g_object_notify(G_OBJECT(object), "accessible-name");
   if (before.text != after.text && ATK_IS_TEXT(object)) {
     const std::string oldText = Valid(before.text);

@@ -9,11 +9,11 @@
 // as it was to send the ATK signals. It owns no rule of its own.
 
 // The window system's types come before GTK's (see GtkTopLevel.h).
-#include "platform/host/Host.h"
-
 #include <gtk/gtk.h>
 
 #include <map>
+
+#include "platform/host/Host.h"
 
 namespace host {
 
@@ -60,7 +60,7 @@ class AccessibleTree {
   GtkWidget* m_area;
   AccessibleNode m_current;
   bool m_valid = false;
-  bool m_asked = false;  // a screen reader has asked about the window
+  bool m_asked = false;                           // a screen reader has asked about the window
   std::map<AccessibleKey, AtkObject*> m_objects;  // every object but the root, one reference each
 };
 

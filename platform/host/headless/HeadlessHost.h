@@ -73,7 +73,9 @@ class HeadlessHost : public Host {
     HWND top;
     AccessibleEvent event;
   };
-  bool Describe(HWND top, AccessibleNode* root) const { return m_sink && m_sink->HostDescribe(top, root); }
+  bool Describe(HWND top, AccessibleNode* root) const {
+    return m_sink && m_sink->HostDescribe(top, root);
+  }
   const std::vector<AccessibleRecord>& AccessibleEvents() const { return m_accessibleEvents; }
   void ClearAccessibleEvents() { m_accessibleEvents.clear(); }
 
