@@ -6,34 +6,16 @@
 source "$(dirname "$0")/lib.sh"
 SCALE="${2:-1}"
 
-# A session bus of the test's own, and the accessibility bus it announces.
-start_accessibility() {
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus" 2>"$WORK/dbus.log" &
-  SESSION_PIDS+=("$!")
-  for _ in $(seq 100); do
-    [ -s "$WORK/bus" ] && break
-    sleep 0.1
-  done
-  [ -s "$WORK/bus" ] || fail "the session bus did not start"
-  export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$WORK/bus")"
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-  SESSION_PIDS+=("$!")
-  for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-      >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "the accessibility bus did not start"
-}
-
 # One long note, so that a song is still playing while the test looks.
 write_song() {
-  printf '\x4d\x54\x68\x64\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0\x4d\x54\x72\x6b\x00\x00\x00\x0e\x00\x90\x3c\x40\x83\xe1\x00\x80\x3c\x00\x00\xff\x2f\x00' >"$1"
+  local header='\x4d\x54\x68\x64\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0'
+  local track='\x4d\x54\x72\x6b\x00\x00\x00\x0e\x00\x90\x3c\x40\x83\xe1\x00\x80\x3c\x00\x00\xff\x2f\x00'
+  printf "$header$track" >"$1"
 }
 
 start_display
 session_start_pulse "$WORK" vusk_null 44100 || fail "the PulseAudio server did not start"
-start_accessibility
+session_start_accessibility "$WORK" || fail "the accessibility bus did not start"
 mkdir -p "$WORK/app"
 write_song "$WORK/app/one.mid"
 write_song "$WORK/app/two.mid"
