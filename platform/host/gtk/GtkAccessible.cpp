@@ -554,6 +554,7 @@ AccessibleTree::AccessibleTree(GtkHost& host, HWND top, GtkWidget* area)
 }
 
 AccessibleTree::~AccessibleTree() {
+  if (m_flush) g_source_remove(m_flush);
   if (m_area) g_object_set_data(G_OBJECT(m_area), kTreeKey, nullptr);
   // Objects a screen reader still holds answer as defunct from now on.
   for (auto& [key, object] : m_objects) {
@@ -673,25 +674,53 @@ void AccessibleTree::Changed(const AccessibleEvent& event) {
   // Until a screen reader has asked about the window there is nothing to
   // tell, and nothing is described.
   if (!m_asked || !m_area) return;
-  AccessibleNode before = std::move(m_current);
-  const bool hadBefore = m_valid;
+  // A burst of changes (a folder of a thousand files filling the list) is
+  // told once, when the program next waits: the description as it was is
+  // kept for the comparison, and questions meanwhile get the new one.
+  if (m_pending.empty()) {
+    m_hadBefore = m_valid;
+    if (m_valid) m_before = m_current;
+    m_flush = g_idle_add(&AccessibleTree::OnFlush, this);
+  }
   m_valid = false;
+  m_pending.push_back(event);
+}
+
+gboolean AccessibleTree::OnFlush(gpointer self) {
+  auto* tree = static_cast<AccessibleTree*>(self);
+  tree->m_flush = 0;
+  tree->Flush();
+  return G_SOURCE_REMOVE;
+}
+
+void AccessibleTree::Flush() {
+  std::vector<AccessibleEvent> events = std::move(m_pending);
+  m_pending.clear();
+  AccessibleNode before = std::move(m_before);
+  m_before = AccessibleNode{};
   if (!Refresh()) return;
-  if (hadBefore) Compare(before);
-  // The focus goes to an object that may not have been asked for yet; an
-  // activated window brings back the focus of the control it had.
-  AccessibleKey focus = event.key;
-  if (event.kind == AccessibleEventKind::Activated) {
-    focus = AccessibleKey{};
-    for (const AccessibleNode& child : m_current.children)
-      if (child.states & kAccFocused) focus = child.key;
+  if (m_hadBefore) Compare(before);
+  AccessibleKey lastFocus;
+  for (const AccessibleEvent& event : events) {
+    // The focus goes to an object that may not have been asked for yet; an
+    // activated window brings back the focus of the control it had.
+    if (event.kind == AccessibleEventKind::FocusChanged) lastFocus = event.key;
+    if (event.kind == AccessibleEventKind::Activated) {
+      for (const AccessibleNode& child : m_current.children)
+        if (child.states & kAccFocused) lastFocus = child.key;
+    }
   }
-  if (event.kind == AccessibleEventKind::FocusChanged ||
-      (event.kind == AccessibleEventKind::Activated && focus.window)) {
-    if (AtkObject* object = Object(focus))
-      atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+  if (const AccessibleNode* node = lastFocus.window ? m_current.Find(lastFocus) : nullptr) {
+    if (node->states & kAccFocused) {
+      if (AtkObject* object = Object(lastFocus))
+        atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+    }
   }
-  if (event.kind == AccessibleEventKind::SelectionChanged) {
+  std::vector<HWND> told;
+  for (const AccessibleEvent& event : events) {
+    if (event.kind != AccessibleEventKind::SelectionChanged) continue;
+    if (std::find(told.begin(), told.end(), event.key.window) != told.end()) continue;
+    told.push_back(event.key.window);
     if (AtkObject* object = Object(AccessibleKey{event.key.window, -1}))
       g_signal_emit_by_name(object, "selection-changed");
   }

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/host/Host.h"
 
@@ -52,6 +53,8 @@ class AccessibleTree {
 
  private:
   bool Refresh();
+  static gboolean OnFlush(gpointer self);
+  void Flush();
   void Compare(const AccessibleNode& before);
   void Emit(AtkObject* object, const AccessibleNode& before, const AccessibleNode& after);
 
@@ -60,7 +63,12 @@ class AccessibleTree {
   GtkWidget* m_area;
   AccessibleNode m_current;
   bool m_valid = false;
-  bool m_asked = false;                           // a screen reader has asked about the window
+  bool m_asked = false;  // a screen reader has asked about the window
+  // Changes not yet told, and the description from before them.
+  std::vector<AccessibleEvent> m_pending;
+  AccessibleNode m_before;
+  bool m_hadBefore = false;
+  guint m_flush = 0;
   std::map<AccessibleKey, AtkObject*> m_objects;  // every object but the root, one reference each
 };
 
