@@ -236,6 +236,15 @@ def main():
     chosen = labels[0]
     wait_for(lambda: text_of(chosen) == APP_DIR + "/曲.mid", "the chosen-file field reads %r" % text_of(chosen))
 
+    # A message box is an alert with its text: F1 reports that help cannot start.
+    subprocess.run(["xdotool", "key", "F1"], check=True)
+    alert = wait_for(lambda: find(app(), pyatspi.ROLE_ALERT), "F1 brought up no alert")
+    report = "ﾍﾙﾌﾟの起動に失敗しました。"
+    if alert.description != report or report not in [text_of(x) for x in find_all(alert, pyatspi.ROLE_LABEL)]:
+        fail("the alert does not read %r" % report)
+    click(find(alert, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    wait_for(lambda: find(app(), pyatspi.ROLE_ALERT) is None, "OK did not close the alert")
+
     # Exit through its action.
     click(find(main_dialog, pyatspi.ROLE_PUSH_BUTTON, "終了"))
     print("ok")

@@ -173,6 +173,15 @@ const gchar* AreaGetName(AtkObject* object) {
   return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vusk-name"));
 }
 
+// A message box's description is its text, read out with its name.
+const gchar* AreaGetDescription(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  if (!root || root->text.empty()) return nullptr;
+  g_object_set_data_full(G_OBJECT(object), "vusk-description", g_strdup(Valid(root->text).c_str()),
+                         g_free);
+  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vusk-description"));
+}
+
 AtkRole AreaGetRole(AtkObject* object) {
   const AccessibleNode* root = RootOf(object);
   return root ? RoleOf(root->role) : ATK_ROLE_PANEL;
@@ -209,6 +218,7 @@ static void vusk_area_accessible_init(VuskAreaAccessible*) {}
 static void vusk_area_accessible_class_init(VuskAreaAccessibleClass* klass) {
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
   atk->get_name = AreaGetName;
+  atk->get_description = AreaGetDescription;
   atk->get_role = AreaGetRole;
   atk->get_n_children = AreaGetNChildren;
   atk->ref_child = AreaRefChild;
