@@ -196,7 +196,7 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
   if (IsModal(top)) root->states |= host::kAccModal;
   if (top->minimized) root->states &= ~host::kAccShowing;
   // A label names the control its mnemonic gives the focus to: the next
-  // tab stop after it that can take the focus.
+  // tab stop after it (a list or an edit; a button has its own caption).
   std::string pendingLabel;
   for (Window* c : top->children) {
     if (c->destroyed) continue;
