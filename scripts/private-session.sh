@@ -23,6 +23,10 @@ session_start_display() {
   done
   [ -s "$dir/display" ] || return 1
   export DISPLAY=":$(head -1 "$dir/display")"
+  # No session bus unless one is started here: a program's accessibility
+  # bridge would otherwise start one of its own through the X server, which
+  # outlives the caller.
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
   openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   SESSION_PIDS+=("$!")
   # The window manager is up once it owns the root window's check property.
