@@ -2,6 +2,9 @@
 # Start-up and idle figures of the real program in a real window:
 #   startup_to_first_frame_ms  exec to the main window's first paint
 #   idle_cpu_percent           process CPU over 10 s with the window idle
+#   idle_cpu_accessible_percent  the same with the accessibility bus up and
+#                              a screen reader's client having read every
+#                              object of the window once
 set -euo pipefail
 build="$1"
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -48,3 +51,39 @@ sleep 10
 after=$(ticks "$idle_pid")
 hz=$(getconf CLK_TCK)
 awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "idle_cpu_percent: %.1f %%\n", 100 * t / hz / 10 }'
+
+# Idle with the accessibility bridge: a fresh instance on a session with the
+# accessibility bus, whose whole tree a client reads once before the count.
+kill "$idle_pid" 2>/dev/null || true
+if session_start_accessibility "$work"; then
+  (cd "$work/app" && exec ./vusk 2>"$work/stderr.accessible") &
+  idle_pid=$!
+  pids+=("$idle_pid")
+  /usr/bin/python3 - <<'PY' || echo "window_bench: the accessible tree could not be read" >&2
+import time
+import pyatspi
+
+def walk(obj):
+    n = 1
+    obj.getState()
+    for child in obj:
+        n += walk(child)
+    return n
+
+for _ in range(200):
+    apps = [a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "vusk"]
+    if apps and apps[0].childCount and walk(apps[0]) > 10:
+        break
+    time.sleep(0.1)
+else:
+    raise SystemExit(1)
+PY
+  sleep 2
+  before=$(ticks "$idle_pid")
+  sleep 10
+  after=$(ticks "$idle_pid")
+  awk -v t=$((after - before)) -v hz="$hz" \
+    'BEGIN { printf "idle_cpu_accessible_percent: %.1f %%\n", 100 * t / hz / 10 }'
+else
+  echo "idle_cpu_accessible_percent: nan %"
+fi

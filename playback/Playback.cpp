@@ -1,7 +1,9 @@
 // Continuous repeat playback: Play plays every entry in turn through the
 // sequencer and starts again at the top, keeping the window alive with its
 // own message pump while a song sounds; Stop ends it. The sequencer reports
-// the end of a song by posting MM_MCINOTIFY to the main dialog.
+// the end of a song by posting MM_MCINOTIFY to the main dialog. The pump
+// gives the dialog its keyboard (Tab, arrows, Space, Enter, Escape) as the
+// dialog's own loop does, so Stop can be reached without a mouse.
 
 #include "app/CPlayerApp.h"
 #include "platform/framework/Afx.h"
@@ -9,6 +11,9 @@
 #include "ui/CPlayerDlg.h"
 
 namespace {
+
+// Key messages run from WM_KEYDOWN to here.
+constexpr UINT kLastKeyMessage = 0x0109;
 
 CPlayerApp* App() { return static_cast<CPlayerApp*>(AfxGetApp()); }
 
@@ -78,6 +83,10 @@ void CPlayerDlg::PumpOneMessage() {
     return;
   }
   if (msg.message == MM_MCINOTIFY) SongNotified();
+  // Keys of this dialog go through the dialog manager, which dispatches
+  // them itself; the application's pre-filter is not asked here.
+  const bool key = msg.message >= WM_KEYDOWN && msg.message <= kLastKeyMessage;
+  if (key && m_hWnd && IsDialogMessageA(m_hWnd, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
 }

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool wmctrl openbox x11-utils x11-apps imagemagick
   pulseaudio pulseaudio-utils sox
+  dbus-daemon dbus-bin at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -1,7 +1,7 @@
 # Private desktop services for the real-window tests and the benchmarks, each
 # living in a folder of the caller's and touching nothing of the machine's:
-# an X server with a small window manager, and a PulseAudio server with a
-# null sink. Source this file; every process started is recorded in
+# an X server with a small window manager, a PulseAudio server with a null
+# sink, and a session bus with the accessibility bus screen readers use. Source this file; every process started is recorded in
 # SESSION_PIDS, and session_stop ends them all.
 
 SESSION_PIDS=()
@@ -23,6 +23,10 @@ session_start_display() {
   done
   [ -s "$dir/display" ] || return 1
   export DISPLAY=":$(head -1 "$dir/display")"
+  # No session bus unless one is started here: a program's accessibility
+  # bridge would otherwise start one of its own through the X server, which
+  # outlives the caller.
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
   openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   SESSION_PIDS+=("$!")
   # The window manager is up once it owns the root window's check property.
@@ -55,6 +59,29 @@ session_start_pulse() {
   for _ in $(seq 100); do
     pactl info >/dev/null 2>&1 && return 0
     kill -0 "${SESSION_PIDS[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+
+# session_start_accessibility DIR: a session bus (exported as
+# DBUS_SESSION_BUS_ADDRESS) and the accessibility bus it announces, whose
+# registry starts when the first client asks for it; ready when this returns 0.
+session_start_accessibility() {
+  local dir=$1
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" 2>"$dir/dbus.log" &
+  SESSION_PIDS+=("$!")
+  for _ in $(seq 100); do
+    [ -s "$dir/bus" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/bus" ] || return 1
+  export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$dir/bus")"
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$dir/at-spi.log" 2>&1 &
+  SESSION_PIDS+=("$!")
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   return 1

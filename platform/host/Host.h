@@ -10,6 +10,7 @@
 
 #include "platform/base/Resources.h"
 #include "platform/base/WinTypes.h"
+#include "platform/host/Accessibility.h"
 
 typedef struct _cairo cairo_t;
 
@@ -60,6 +61,21 @@ class HostSink {
   virtual void HostMoved(HWND top, int x, int y) = 0;
   // Paint the whole client area of `top` into `cr` (logical pixels).
   virtual void HostPaint(HWND top, cairo_t* cr) = 0;
+
+  // Accessibility. The description of `top` and its controls; false when
+  // `top` is not a window of ours.
+  virtual bool HostDescribe(HWND, AccessibleNode*) { return false; }
+  // A screen reader's "click" on a node: the same input a mouse click on
+  // it makes (a list line is scrolled into view first). False when the
+  // node offers no click.
+  virtual bool HostAccessibleClick(HWND, const AccessibleKey&) { return false; }
+  // Moves the keyboard focus to a node, as the dialog's own keys would.
+  virtual bool HostAccessibleFocus(HWND, const AccessibleKey&) { return false; }
+  // Replaces characters [start, end) of an edit's text with `utf8`, or
+  // selects them when `select` is set, as typing would.
+  virtual bool HostAccessibleEdit(HWND, const AccessibleKey&, int, int, std::string_view, bool) {
+    return false;
+  }
 };
 
 enum class TopLevelKind { Dialog, PopupMenu };
@@ -112,6 +128,10 @@ class Host {
 
   virtual std::string GetClipboardText() { return {}; }
   virtual void SetClipboardText(std::string_view /*utf8*/) {}
+
+  // Something in the accessibility description of `top` changed; a host
+  // that serves a screen reader passes it on.
+  virtual void AccessibleChanged(HWND, const AccessibleEvent&) {}
 };
 
 // The host the window system uses; set once at start-up.

@@ -16,9 +16,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
+      const bool changed = w->text != (text ? text : "");
       w->text = text ? text : "";
       if (!w->IsChild() && host::GetHost()) host::GetHost()->SetCaption(hwnd, w->text);
       win::InvalidateTopLevel(w);
+      // A screen reader hears of a new text, not of the same one set again;
+      // an edit tells of its own text once its caret is set.
+      if (changed && w->cls != win::WindowClass::Edit)
+        win::NotifyAccessible(w, host::AccessibleEventKind::NameChanged);
+      if (changed && w->cls == win::WindowClass::Static)
+        win::NotifyAccessible(w, host::AccessibleEventKind::TextChanged);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -89,8 +96,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_HELP:
-      // Help goes up from the control to its dialog, which may answer it.
+      // Help goes up from the control to its dialog, and from a dialog that
+      // does not answer it to the window that owns it (a message box or the
+      // file dialog to the program's window).
       if (w->IsChild() && w->parent) return SendMessageA(w->parent->handle, WM_HELP, wParam, lParam);
+      if (!w->IsChild() && w->owner && w->owner != hwnd)
+        return SendMessageA(w->owner, WM_HELP, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
       SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);

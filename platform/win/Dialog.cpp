@@ -185,8 +185,12 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus)) dlg->focusSaved = focus;
-      } else if (Window* saved = FromHandle(dlg->focusSaved); saved && win::Focusable(saved)) {
-        SetFocus(saved->handle);
+      } else if (Window* saved = FromHandle(dlg->focusSaved); saved && !saved->destroyed) {
+        // A control disabled while the dialog was inactive hands the focus
+        // on to the next tab stop.
+        if (!win::Focusable(saved))
+          saved = FromHandle(GetNextDlgTabItem(hwnd, saved->handle, FALSE));
+        if (saved && win::Focusable(saved)) SetFocus(saved->handle);
       }
       return 0;
     case WM_SETFOCUS: {

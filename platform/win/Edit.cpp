@@ -88,6 +88,7 @@ void Changed(Window* w) {
   KeepCaretVisible(w);
   ReportTextCursor(w);
   InvalidateTopLevel(w);
+  NotifyAccessible(w, host::AccessibleEventKind::CaretMoved);
 }
 
 void MoveCaret(Window* w, int position, bool extend) {
@@ -118,6 +119,7 @@ bool ReplaceSelection(Window* w, std::string_view text) {
   if (start == end && text.empty()) return false;
   w->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
   w->caret = w->anchor = start + static_cast<int>(text.size());
+  NotifyAccessible(w, host::AccessibleEventKind::TextChanged);
   Changed(w);
   return true;
 }
@@ -226,6 +228,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
       if (Window* again = FromHandle(hwnd)) {
         again->caret = again->anchor = again->scrollX = 0;
+        NotifyAccessible(again, host::AccessibleEventKind::TextChanged);
         Changed(again);
       }
       return result;
@@ -308,6 +311,18 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       int first = static_cast<int>(std::clamp<LPARAM>(start, 0, size));
       int last = lParam < 0 ? size : static_cast<int>(std::min<LPARAM>(lParam, size));
       SetSelection(w, first, last);
+      return 0;
+    }
+    case kAccessibleEditMessage: {
+      // What a screen reader asked for, taken in order; refused where
+      // typing would be.
+      if (w->pendingEdits.empty()) return 0;
+      PendingEdit edit = std::move(w->pendingEdits.front());
+      w->pendingEdits.erase(w->pendingEdits.begin());
+      if (!w->Enabled()) return 0;
+      SetSelection(w, ByteOffsetOfCharacter(w->text, edit.start),
+                   ByteOffsetOfCharacter(w->text, edit.end));
+      if (!edit.select) EditAndNotify(w, FirstLine(edit.text));
       return 0;
     }
     case EM_REPLACESEL: {

@@ -46,7 +46,9 @@ void SelectByUser(Window* w, int index) {
   w->caretIndex = index;
   EnsureVisible(w, index);
   InvalidateTopLevel(w);
-  if (changed) Notify(w, LBN_SELCHANGE);
+  if (!changed) return;
+  NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
+  Notify(w, LBN_SELCHANGE);
 }
 
 void ScrollTo(Window* w, int top) {
@@ -108,6 +110,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       w->items.insert(w->items.begin() + index, text ? text : "");
       if (w->selected >= index && message == LB_INSERTSTRING) ++w->selected;
       InvalidateTopLevel(w);
+      NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
       return index;
     }
     case LB_DELETESTRING: {
@@ -119,6 +122,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       if (w->caretIndex >= Count(w)) w->caretIndex = Count(w) - 1;
       ClampTop(w);
       InvalidateTopLevel(w);
+      NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
       return Count(w);
     }
     case LB_RESETCONTENT:
@@ -127,6 +131,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       w->caretIndex = -1;
       w->topIndex = 0;
       InvalidateTopLevel(w);
+      NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
       return 0;
     case LB_GETCOUNT:
       return Count(w);
@@ -134,15 +139,18 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return w->selected >= 0 ? w->selected : LB_ERR;
     case LB_SETCURSEL: {
       int index = static_cast<int>(static_cast<LPARAM>(wParam));
+      const int before = w->selected;
       if (index < 0 || index >= Count(w)) {
         w->selected = -1;
         InvalidateTopLevel(w);
+        if (before != -1) NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
         return LB_ERR;
       }
       w->selected = index;
       w->caretIndex = index;
       EnsureVisible(w, index);
       InvalidateTopLevel(w);
+      if (before != index) NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
       return index;
     }
     case LB_GETTEXTLEN: {

@@ -49,6 +49,8 @@ void Highlight(Window* popup, int index) {
   if (popup->selected == index) return;
   popup->selected = index;
   InvalidateTopLevel(popup);
+  NotifyAccessible(popup, host::AccessibleEventKind::SelectionChanged, index);
+  if (index >= 0) NotifyAccessible(popup, host::AccessibleEventKind::FocusChanged, index);
 }
 
 void Step(Window* popup, int direction) {
@@ -79,6 +81,7 @@ struct MenuLoop {
   Window* popup = nullptr;
   bool done = false;
   UINT chosen = 0;
+  bool help = false;  // F1: the menu closes and its window is asked for help
 };
 
 MenuLoop* g_loop = nullptr;
@@ -124,6 +127,10 @@ bool MenuKey(MenuLoop* loop, const MSG& msg) {
         case VK_UP: Step(popup, -1); break;
         case VK_DOWN: Step(popup, +1); break;
         case VK_RETURN: Choose(loop, popup->selected); break;
+        case VK_F1:
+          loop->help = true;
+          loop->done = true;
+          break;
         case VK_ESCAPE:
         case VK_MENU:
         case VK_F10:
@@ -264,8 +271,10 @@ void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
   win::ModalLoop modal(nullptr, [&loop](MSG& msg) { return win::MenuKey(&loop, msg); });
   modal.Run(&loop.done, top->handle);
   UINT chosen = loop.chosen;
+  bool help = loop.help;
   HWND target = top->handle;
   // The popup goes before the command runs: a command may open a dialog.
   cleanup.Run();
   if (chosen && IsWindow(target)) SendMessageA(target, WM_SYSCOMMAND, chosen, 0);
+  if (help && IsWindow(target)) SendMessageA(target, WM_HELP, 0, 0);
 }

@@ -103,6 +103,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (host::Host* h = host::GetHost()) h->Poll();
+  win::RestoreLostFocus();
   {
     auto& q = TheQueue();
     std::lock_guard<std::mutex> guard(q.lock);

@@ -33,6 +33,14 @@ struct MenuHandle {
 
 namespace win {
 
+// An edit a screen reader asked for, carried out when its message arrives.
+struct PendingEdit {
+  int start = 0;  // characters
+  int end = 0;
+  std::string text;
+  bool select = false;  // only select [start, end)
+};
+
 enum class WindowClass { Dialog, Button, Static, ListBox, Edit, PopupMenu, MessageBox };
 
 struct Window {
@@ -92,6 +100,7 @@ struct Window {
   int anchor = 0;
   int scrollX = 0;
   std::string preedit;
+  std::vector<PendingEdit> pendingEdits;
 
   bool Visible() const { return (style & WS_VISIBLE) != 0; }
   bool Enabled() const { return (style & WS_DISABLED) == 0; }

@@ -182,6 +182,31 @@ class Sink : public host::HostSink {
     if (!top) return;
     render::DrawScene(cr, BuildScene(top), FontOf(top));
   }
+
+  bool HostDescribe(HWND topHandle, host::AccessibleNode* root) override {
+    return DescribeAccessible(FromHandle(topHandle), root);
+  }
+
+  bool HostAccessibleClick(HWND topHandle, const host::AccessibleKey& key) override {
+    POINT point;
+    if (!AccessibleClickPoint(FromHandle(topHandle), key, &point)) return false;
+    // Exactly the input of a left click at the middle of the node.
+    using host::PointerAction;
+    using host::PointerButton;
+    HostPointer(topHandle, {PointerAction::Press, PointerButton::Left, point.x, point.y,
+                            host::kButtonLeft, 0, 0});
+    HostPointer(topHandle, {PointerAction::Release, PointerButton::Left, point.x, point.y, 0, 0, 0});
+    return true;
+  }
+
+  bool HostAccessibleFocus(HWND topHandle, const host::AccessibleKey& key) override {
+    return AccessibleFocus(FromHandle(topHandle), key);
+  }
+
+  bool HostAccessibleEdit(HWND topHandle, const host::AccessibleKey& key, int start, int end,
+                          std::string_view utf8, bool select) override {
+    return AccessibleEdit(FromHandle(topHandle), key, start, end, utf8, select);
+  }
 };
 
 }  // namespace

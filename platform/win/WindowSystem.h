@@ -67,6 +67,33 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned m
 // The modifier keys of the input message being handled.
 unsigned CurrentModifiers();
 
+// Moves the focus on from a control that lost it by being disabled, to the
+// control itself if it is enabled again or else to the next tab stop of its
+// dialog; nothing when the focus went elsewhere meanwhile. The message queue
+// calls it before it hands out a message.
+void RestoreLostFocus();
+
+// Accessibility. Describes `top` and its controls for a screen reader;
+// false when it is not a top-level window of ours.
+bool DescribeAccessible(Window* top, host::AccessibleNode* root);
+// Tells the host that something in the description of `w` (line `item` of
+// it, for lists and menus) changed.
+void NotifyAccessible(Window* w, host::AccessibleEventKind kind, int item = -1, unsigned state = 0,
+                      bool value = false);
+// Where a screen reader's click on `key` lands, in client pixels of `top`;
+// false when the node offers no click.
+bool AccessibleClickPoint(Window* top, const host::AccessibleKey& key, POINT* point);
+// Posts the focus move to `key` to its dialog; false when it cannot take it.
+bool AccessibleFocus(Window* top, const host::AccessibleKey& key);
+// Queues an edit of characters [start, end) of an edit control (replaced by
+// `text`, or selected) and posts kAccessibleEditMessage to carry it out.
+bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end,
+                    std::string_view text, bool select);
+constexpr UINT kAccessibleEditMessage = 0x03F1;
+// Characters before byte offset `bytes` of UTF-8 `text`, and back.
+int CharacterCount(const std::string& text, int bytes);
+int ByteOffsetOfCharacter(const std::string& text, int characters);
+
 // Activation without echoing it back to the host (the host told us).
 void ActivateFromHost(Window* top);
 

@@ -15,6 +15,9 @@ struct State {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  // A control that lost the focus because it was disabled; the focus moves
+  // on from it before the next message is taken (see RestoreLostFocus).
+  HWND focusLost = nullptr;
   std::vector<ControlClass> classes;
 };
 
@@ -43,8 +46,10 @@ HWND Activate(HWND hwnd, bool tellHost) {
   if (target == old) return old;
   S().active = target;
   SendActivate(FromHandle(old), false, target);
+  NotifyAccessible(FromHandle(old), host::AccessibleEventKind::Deactivated);
   if (w) {
     SendActivate(w, true, old);
+    NotifyAccessible(w, host::AccessibleEventKind::Activated);
     if (tellHost && Host()) Host()->Activate(w->handle);
     InvalidateTopLevel(w);
   }
@@ -112,6 +117,21 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
 }
 
 void ActivateFromHost(Window* top) { Activate(top->handle, false); }
+
+void RestoreLostFocus() {
+  HWND lost = S().focusLost;
+  S().focusLost = nullptr;
+  Window* w = FromHandle(lost);
+  if (!w || w->destroyed || S().focus || !w->parent || w->parent->destroyed) return;
+  if (S().active != TopLevelOf(w)->handle) return;
+  // The handler that disabled the control may have enabled another one
+  // after it (Play gives way to Stop), so the next tab stop is looked for
+  // only now, from where the focus was.
+  HWND next =
+      w->Visible() && w->Enabled() ? lost : GetNextDlgTabItem(w->parent->handle, lost, FALSE);
+  Window* target = FromHandle(next);
+  if (target && target->Visible() && target->Enabled()) SetFocus(next);
+}
 
 }  // namespace win
 
@@ -232,11 +252,18 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (enable) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
   if (!enable && w->IsChild()) {
-    // A disabled control cannot keep the keyboard focus, nor the mouse.
-    if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle))) SetFocus(nullptr);
+    // A disabled control cannot keep the keyboard focus, nor the mouse. The
+    // focus goes on to the next tab stop, so the keyboard is never left
+    // with nowhere to act.
+    if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle))) {
+      SetFocus(nullptr);
+      S().focusLost = hwnd;
+    }
     if (S().capture == hwnd) ReleaseCapture();
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1,
+                        host::kAccEnabled, enable != FALSE);
   if (!w->IsChild() && win::Host()) win::Host()->SetEnabled(hwnd, enable != FALSE);
   win::InvalidateTopLevel(w);
   return wasDisabled;
@@ -287,6 +314,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
       break;
   }
   win::InvalidateTopLevel(w);
+  if ((w->Visible()) != (wasVisible != FALSE))
+    win::NotifyAccessible(w, host::AccessibleEventKind::StateChanged, -1, host::kAccShowing,
+                          w->Visible());
   return wasVisible;
 }
 
@@ -421,6 +451,7 @@ HWND SetFocus(HWND hwnd) {
   if (w && S().focus == hwnd) {
     SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     win::InvalidateTopLevel(w);
+    if (S().focus == hwnd) win::NotifyAccessible(w, host::AccessibleEventKind::FocusChanged);
   }
   return old;
 }

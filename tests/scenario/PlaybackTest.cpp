@@ -124,11 +124,16 @@ TEST(Playback, ExitDuringPlaybackEndsTheProgramWithoutASequencerCommand) {
   EXPECT_EQ(Mode(), "playing");
 }
 
-TEST(Playback, DuringPlaybackEscapeDoesNothingAndTheCloseBoxOpensAbout) {
+TEST(Playback, DuringPlaybackEscapeAndTheCloseBoxOpenAbout) {
   ProgramHarness p;
   UseList(p, {Song(p, "a.mid")});
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   p.Then([&] { p.Key(VK_ESCAPE); });
+  p.Then([&] {
+    ASSERT_TRUE(p.IsAboutBox(p.Active()));
+    EXPECT_EQ(Mode(), "playing");
+    p.Key(VK_RETURN);
+  });
   p.Then([&] {
     EXPECT_EQ(p.Active(), p.Main());
     p.CloseBox(p.Main());

@@ -102,6 +102,10 @@ void GtkHost::SetTextCursor(HWND top, const RECT& caret) {
   if (GtkTopLevel* window = Find(top)) window->SetTextCursor(caret);
 }
 
+void GtkHost::AccessibleChanged(HWND top, const AccessibleEvent& event) {
+  if (GtkTopLevel* window = Find(top)) window->AccessibleChanged(event);
+}
+
 void GtkHost::GrabPointer(HWND top) {
   ReleaseGrab();
   m_grabTop = Find(top) ? top : nullptr;

@@ -53,6 +53,7 @@ class GtkHost final : public Host {
 
   std::string GetClipboardText() override;
   void SetClipboardText(std::string_view utf8) override;
+  void AccessibleChanged(HWND top, const AccessibleEvent& event) override;
 
   // For the windows' signal handlers.
   HostSink* Sink() const { return m_sink; }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cmath>
 
+#include "platform/host/gtk/GtkAccessible.h"
 #include "platform/host/gtk/GtkHost.h"
 #include "platform/host/gtk/KeyTranslation.h"
 #include "platform/render/Renderer.h"
@@ -82,7 +83,8 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
     gtk_window_set_gravity(window, GDK_GRAVITY_STATIC);
   }
 
-  m_area = gtk_drawing_area_new();
+  m_area = NewAccessibleArea();
+  m_accessible = std::make_unique<AccessibleTree>(host, m_hwnd, m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_area);
   gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
@@ -125,6 +127,7 @@ void GtkTopLevel::Retire() {
   g_signal_handlers_disconnect_by_data(m_area, this);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_im_context_set_client_window(m_im, nullptr);
+  m_accessible.reset();
   gtk_widget_destroy(m_window);
   m_window = nullptr;
   m_area = nullptr;
@@ -191,6 +194,10 @@ void GtkTopLevel::SetTextCursor(const RECT& caret) {
   // the whole client area, so client pixels serve as they are.
   GdkRectangle area{caret.left, caret.top, caret.right - caret.left, caret.bottom - caret.top};
   gtk_im_context_set_cursor_location(m_im, &area);
+}
+
+void GtkTopLevel::AccessibleChanged(const AccessibleEvent& event) {
+  if (m_accessible) m_accessible->Changed(event);
 }
 
 HostSink* GtkTopLevel::Sink() const { return m_window ? m_host.Sink() : nullptr; }

@@ -10,11 +10,13 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace host {
 
+class AccessibleTree;
 class GtkHost;
 
 class GtkTopLevel {
@@ -44,6 +46,8 @@ class GtkTopLevel {
   void Invalidate();
   // Where the input method should show its candidates (client pixels).
   void SetTextCursor(const RECT& caret);
+  // Something in the window's accessibility description changed.
+  void AccessibleChanged(const AccessibleEvent& event);
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -81,6 +85,7 @@ class GtkTopLevel {
   GtkWidget* m_window = nullptr;
   GtkWidget* m_area = nullptr;
   GtkIMContext* m_im = nullptr;
+  std::unique_ptr<AccessibleTree> m_accessible;
   bool m_minimized = false;
   bool m_active = false;
   POINT m_origin;  // the client area's top-left on the screen

@@ -13,6 +13,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/host/Host.h"
 
@@ -68,6 +69,18 @@ class HeadlessHost : public Host {
   bool WritePng(HWND top, const std::string& path, double scale = 1.0);
   HostSink* Sink() const { return m_sink; }
 
+  // What a screen reader would be told: the description of `top` (false
+  // when it is not a window of ours) and the change events so far.
+  struct AccessibleRecord {
+    HWND top;
+    AccessibleEvent event;
+  };
+  bool Describe(HWND top, AccessibleNode* root) const {
+    return m_sink && m_sink->HostDescribe(top, root);
+  }
+  const std::vector<AccessibleRecord>& AccessibleEvents() const { return m_accessibleEvents; }
+  void ClearAccessibleEvents() { m_accessibleEvents.clear(); }
+
   // Host.
   void SetSink(HostSink* sink) override { m_sink = sink; }
   void CreateTopLevel(const TopLevelInfo& info) override;
@@ -93,6 +106,9 @@ class HeadlessHost : public Host {
   void Wake() override { m_woken = true; }
   std::string GetClipboardText() override { return m_clipboard; }
   void SetClipboardText(std::string_view utf8) override { m_clipboard = std::string(utf8); }
+  void AccessibleChanged(HWND top, const AccessibleEvent& event) override {
+    m_accessibleEvents.push_back(AccessibleRecord{top, event});
+  }
 
  private:
   HostSink* m_sink = nullptr;
@@ -109,6 +125,7 @@ class HeadlessHost : public Host {
   std::atomic<bool> m_woken{false};
   std::string m_clipboard;
   int m_waits = 0;
+  std::vector<AccessibleRecord> m_accessibleEvents;
 };
 
 }  // namespace host

@@ -1,0 +1,797 @@
+#include "platform/host/gtk/GtkAccessible.h"
+
+#include <gtk/gtk-a11y.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/gtk/GtkHost.h"
+
+// The GObject types live outside the namespace, as GObject's macros expect.
+
+namespace {
+
+using host::AccessibleKey;
+using host::AccessibleNode;
+using host::AccessibleRole;
+using host::AccessibleTree;
+
+// Strings go over D-Bus, which takes valid UTF-8 only; a file name with
+// other bytes is shown with U+FFFD in their place, as it is drawn.
+std::string Valid(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out = valid;
+  g_free(valid);
+  return out;
+}
+
+AtkRole RoleOf(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::Dialog:
+      return ATK_ROLE_DIALOG;
+    case AccessibleRole::Alert:
+      return ATK_ROLE_ALERT;
+    case AccessibleRole::Menu:
+      return ATK_ROLE_MENU;
+    case AccessibleRole::MenuItem:
+      return ATK_ROLE_MENU_ITEM;
+    case AccessibleRole::Separator:
+      return ATK_ROLE_SEPARATOR;
+    case AccessibleRole::PushButton:
+      return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::Label:
+      return ATK_ROLE_LABEL;
+    case AccessibleRole::Icon:
+      return ATK_ROLE_ICON;
+    case AccessibleRole::List:
+      return ATK_ROLE_LIST;
+    case AccessibleRole::ListItem:
+      return ATK_ROLE_LIST_ITEM;
+    case AccessibleRole::Text:
+      return ATK_ROLE_TEXT;
+  }
+  return ATK_ROLE_UNKNOWN;
+}
+
+struct StateBit {
+  unsigned bit;
+  AtkStateType state;
+};
+constexpr StateBit kStates[] = {
+    {host::kAccEnabled, ATK_STATE_ENABLED},        {host::kAccSensitive, ATK_STATE_SENSITIVE},
+    {host::kAccFocusable, ATK_STATE_FOCUSABLE},    {host::kAccFocused, ATK_STATE_FOCUSED},
+    {host::kAccDefault, ATK_STATE_DEFAULT},        {host::kAccSelectable, ATK_STATE_SELECTABLE},
+    {host::kAccSelected, ATK_STATE_SELECTED},      {host::kAccModal, ATK_STATE_MODAL},
+    {host::kAccEditable, ATK_STATE_EDITABLE},      {host::kAccActive, ATK_STATE_ACTIVE},
+    {host::kAccVisible, ATK_STATE_VISIBLE},        {host::kAccShowing, ATK_STATE_SHOWING},
+    {host::kAccSingleLine, ATK_STATE_SINGLE_LINE}, {host::kAccPressed, ATK_STATE_PRESSED},
+};
+
+AtkStateSet* StateSetOf(const AccessibleNode* node) {
+  AtkStateSet* set = atk_state_set_new();
+  if (!node) {
+    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    return set;
+  }
+  for (const StateBit& s : kStates)
+    if (node->states & s.bit) atk_state_set_add_state(set, s.state);
+  return set;
+}
+
+}  // namespace
+
+// The drawing area and its accessible: the window itself.
+
+extern "C" {
+
+typedef struct {
+  GtkDrawingArea parent;
+} VuskArea;
+typedef struct {
+  GtkDrawingAreaClass parent_class;
+} VuskAreaClass;
+
+typedef struct {
+  GtkWidgetAccessible parent;
+} VuskAreaAccessible;
+typedef struct {
+  GtkWidgetAccessibleClass parent_class;
+} VuskAreaAccessibleClass;
+
+// One control, list line or menu line.
+typedef struct {
+  AtkObject parent;
+  AccessibleTree* tree;
+  HWND window;
+  int item;
+} VuskNode;
+typedef struct {
+  AtkObjectClass parent_class;
+} VuskNodeClass;
+
+// Labels and edits: the node with its text.
+typedef struct {
+  VuskNode parent;
+} VuskTextNode;
+typedef struct {
+  VuskNodeClass parent_class;
+} VuskTextNodeClass;
+
+// Lists and menus: the node with its selection.
+typedef struct {
+  VuskNode parent;
+} VuskListNode;
+typedef struct {
+  VuskNodeClass parent_class;
+} VuskListNodeClass;
+
+GType vusk_area_get_type();
+GType vusk_area_accessible_get_type();
+GType vusk_node_get_type();
+GType vusk_text_node_get_type();
+GType vusk_list_node_get_type();
+
+}  // extern "C"
+
+namespace {
+
+constexpr const char* kTreeKey = "vusk-accessible-tree";
+
+AccessibleTree* TreeOfArea(AtkObject* object) {
+  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+  return widget ? AccessibleTree::Of(widget) : nullptr;
+}
+
+VuskNode* AsNode(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_TYPE(object, vusk_node_get_type()) ? static_cast<VuskNode*>(object)
+                                                                  : nullptr;
+}
+
+AccessibleKey KeyOf(VuskNode* node) { return AccessibleKey{node->window, node->item}; }
+
+const AccessibleNode* NodeOf(gpointer object) {
+  VuskNode* node = AsNode(object);
+  return node && node->tree ? node->tree->Node(KeyOf(node)) : nullptr;
+}
+
+// Area accessible.
+
+const AccessibleNode* RootOf(AtkObject* object) {
+  AccessibleTree* tree = TreeOfArea(object);
+  return tree ? tree->Node(AccessibleKey{tree->Top(), -1}) : nullptr;
+}
+
+const gchar* AreaGetName(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  if (!root) return nullptr;
+  std::string name = Valid(root->name);
+  // The string lives as long as the object keeps it.
+  g_object_set_data_full(G_OBJECT(object), "vusk-name", g_strdup(name.c_str()), g_free);
+  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vusk-name"));
+}
+
+// A message box's description is its text, read out with its name.
+const gchar* AreaGetDescription(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  if (!root || root->text.empty()) return nullptr;
+  g_object_set_data_full(G_OBJECT(object), "vusk-description", g_strdup(Valid(root->text).c_str()),
+                         g_free);
+  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vusk-description"));
+}
+
+AtkRole AreaGetRole(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  return root ? RoleOf(root->role) : ATK_ROLE_PANEL;
+}
+
+gint AreaGetNChildren(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  return root ? static_cast<gint>(root->children.size()) : 0;
+}
+
+AtkObject* AreaRefChild(AtkObject* object, gint index) {
+  AccessibleTree* tree = TreeOfArea(object);
+  const AccessibleNode* root = RootOf(object);
+  if (!tree || !root || index < 0 || index >= static_cast<gint>(root->children.size()))
+    return nullptr;
+  AtkObject* child = tree->Object(root->children[static_cast<size_t>(index)].key);
+  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+AtkStateSet* AreaRefStateSet(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  AtkStateSet* set = StateSetOf(root);
+  return set;
+}
+
+}  // namespace
+
+extern "C" {
+
+G_DEFINE_TYPE(VuskAreaAccessible, vusk_area_accessible, GTK_TYPE_WIDGET_ACCESSIBLE)
+
+static void vusk_area_accessible_init(VuskAreaAccessible*) {}
+
+static void vusk_area_accessible_class_init(VuskAreaAccessibleClass* klass) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_name = AreaGetName;
+  atk->get_description = AreaGetDescription;
+  atk->get_role = AreaGetRole;
+  atk->get_n_children = AreaGetNChildren;
+  atk->ref_child = AreaRefChild;
+  atk->ref_state_set = AreaRefStateSet;
+}
+
+G_DEFINE_TYPE(VuskArea, vusk_area, GTK_TYPE_DRAWING_AREA)
+
+static void vusk_area_init(VuskArea*) {}
+
+static void vusk_area_class_init(VuskAreaClass* klass) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), vusk_area_accessible_get_type());
+}
+
+}  // extern "C"
+
+namespace {
+
+// Node accessible: AtkObject.
+
+const gchar* KeepString(AtkObject* object, const char* slot, const std::string& value) {
+  g_object_set_data_full(G_OBJECT(object), slot, g_strdup(value.c_str()), g_free);
+  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), slot));
+}
+
+const gchar* NodeGetName(AtkObject* object) {
+  const AccessibleNode* node = NodeOf(object);
+  return node ? KeepString(object, "vusk-name", Valid(node->name)) : nullptr;
+}
+
+AtkRole NodeGetRole(AtkObject* object) {
+  const AccessibleNode* node = NodeOf(object);
+  return node ? RoleOf(node->role) : ATK_ROLE_UNKNOWN;
+}
+
+gint NodeGetNChildren(AtkObject* object) {
+  const AccessibleNode* node = NodeOf(object);
+  return node ? static_cast<gint>(node->children.size()) : 0;
+}
+
+AtkObject* NodeRefChild(AtkObject* object, gint index) {
+  VuskNode* self = AsNode(object);
+  const AccessibleNode* node = NodeOf(object);
+  if (!self || !node || index < 0 || index >= static_cast<gint>(node->children.size()))
+    return nullptr;
+  AtkObject* child = self->tree->Object(node->children[static_cast<size_t>(index)].key);
+  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+gint NodeGetIndexInParent(AtkObject* object) {
+  VuskNode* self = AsNode(object);
+  AccessibleKey parent;
+  int index = -1;
+  if (!self || !self->tree || !self->tree->Parent(KeyOf(self), &parent, &index)) return -1;
+  return index;
+}
+
+AtkStateSet* NodeRefStateSet(AtkObject* object) { return StateSetOf(NodeOf(object)); }
+
+// AtkComponent.
+
+void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+                    AtkCoordType type) {
+  *x = *y = *width = *height = -1;
+  VuskNode* self = AsNode(component);
+  const AccessibleNode* node = NodeOf(component);
+  if (!self || !node) return;
+  int ox = 0;
+  int oy = 0;
+  AtkCoordType base = type == ATK_XY_PARENT ? ATK_XY_SCREEN : type;
+  if (!self->tree->Origin(base, &ox, &oy)) return;
+  *x = ox + node->bounds.left;
+  *y = oy + node->bounds.top;
+  *width = node->bounds.right - node->bounds.left;
+  *height = node->bounds.bottom - node->bounds.top;
+  if (type == ATK_XY_PARENT) {
+    AtkObject* parent = atk_object_get_parent(ATK_OBJECT(component));
+    if (parent && ATK_IS_COMPONENT(parent)) {
+      gint px = 0;
+      gint py = 0;
+      atk_component_get_extents(ATK_COMPONENT(parent), &px, &py, nullptr, nullptr, ATK_XY_SCREEN);
+      *x -= px;
+      *y -= py;
+    }
+  }
+}
+
+gboolean NodeGrabFocus(AtkComponent* component) {
+  VuskNode* self = AsNode(component);
+  return self && self->tree && self->tree->Focus(KeyOf(self));
+}
+
+void NodeComponentInit(AtkComponentIface* iface) {
+  iface->get_extents = NodeGetExtents;
+  iface->grab_focus = NodeGrabFocus;
+}
+
+// AtkAction: the one "click".
+
+gint ActionCount(AtkAction* action) {
+  const AccessibleNode* node = NodeOf(action);
+  return node && node->clickable ? 1 : 0;
+}
+
+gboolean ActionDo(AtkAction* action, gint index) {
+  VuskNode* self = AsNode(action);
+  if (!self || !self->tree || index != 0) return FALSE;
+  return self->tree->Click(KeyOf(self));
+}
+
+const gchar* ActionName(AtkAction* action, gint index) {
+  return index == 0 && ActionCount(action) ? "click" : nullptr;
+}
+
+const gchar* ActionDescription(AtkAction* action, gint index) {
+  return index == 0 && ActionCount(action) ? "Clicks it as the mouse would" : nullptr;
+}
+
+void NodeActionInit(AtkActionIface* iface) {
+  iface->get_n_actions = ActionCount;
+  iface->do_action = ActionDo;
+  iface->get_name = ActionName;
+  iface->get_localized_name = ActionName;
+  iface->get_description = ActionDescription;
+}
+
+// AtkText and AtkEditableText, in characters.
+
+std::string TextOf(gpointer object) {
+  const AccessibleNode* node = NodeOf(object);
+  return node ? Valid(node->text) : std::string();
+}
+
+gint Length(const std::string& text) { return static_cast<gint>(g_utf8_strlen(text.c_str(), -1)); }
+
+gchar* Slice(const std::string& text, gint start, gint end) {
+  const gint length = Length(text);
+  if (end < 0 || end > length) end = length;
+  start = std::clamp(start, 0, end);
+  const gchar* first = g_utf8_offset_to_pointer(text.c_str(), start);
+  const gchar* last = g_utf8_offset_to_pointer(text.c_str(), end);
+  return g_strndup(first, static_cast<gsize>(last - first));
+}
+
+gchar* TextGetText(AtkText* text, gint start, gint end) { return Slice(TextOf(text), start, end); }
+
+gunichar TextCharacterAt(AtkText* text, gint offset) {
+  const std::string s = TextOf(text);
+  if (offset < 0 || offset >= Length(s)) return 0;
+  return g_utf8_get_char(g_utf8_offset_to_pointer(s.c_str(), offset));
+}
+
+gint TextCharacterCount(AtkText* text) { return Length(TextOf(text)); }
+
+gint TextCaret(AtkText* text) {
+  const AccessibleNode* node = NodeOf(text);
+  return node && node->role == AccessibleRole::Text ? node->caret : 0;
+}
+
+// A single line: a character is a character, any larger unit is the line.
+gchar* TextStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
+                    gint* end) {
+  const std::string s = TextOf(text);
+  const gint length = Length(s);
+  if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+    *start = std::clamp(offset, 0, length);
+    *end = std::min(*start + 1, length);
+  } else {
+    *start = 0;
+    *end = length;
+  }
+  return Slice(s, *start, *end);
+}
+
+gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+  return TextStringAt(
+      text, offset,
+      boundary == ATK_TEXT_BOUNDARY_CHAR ? ATK_TEXT_GRANULARITY_CHAR : ATK_TEXT_GRANULARITY_LINE,
+      start, end);
+}
+
+gint TextSelectionCount(AtkText* text) {
+  const AccessibleNode* node = NodeOf(text);
+  return node && node->selectionStart != node->selectionEnd ? 1 : 0;
+}
+
+gchar* TextSelection(AtkText* text, gint index, gint* start, gint* end) {
+  const AccessibleNode* node = NodeOf(text);
+  *start = *end = 0;
+  if (!node || index != 0 || node->selectionStart == node->selectionEnd) return nullptr;
+  *start = node->selectionStart;
+  *end = node->selectionEnd;
+  return Slice(Valid(node->text), *start, *end);
+}
+
+gboolean Select(gpointer object, gint start, gint end) {
+  VuskNode* self = AsNode(object);
+  return self && self->tree && self->tree->Edit(KeyOf(self), start, end, {}, true);
+}
+
+gboolean TextAddSelection(AtkText* text, gint start, gint end) { return Select(text, start, end); }
+gboolean TextSetSelection(AtkText* text, gint index, gint start, gint end) {
+  return index == 0 && Select(text, start, end);
+}
+gboolean TextRemoveSelection(AtkText* text, gint index) {
+  return index == 0 && Select(text, TextCaret(text), TextCaret(text));
+}
+gboolean TextSetCaret(AtkText* text, gint offset) { return Select(text, offset, offset); }
+
+void NodeTextInit(AtkTextIface* iface) {
+  iface->get_text = TextGetText;
+  iface->get_character_at_offset = TextCharacterAt;
+  iface->get_character_count = TextCharacterCount;
+  iface->get_caret_offset = TextCaret;
+  iface->set_caret_offset = TextSetCaret;
+  iface->get_string_at_offset = TextStringAt;
+  iface->get_text_at_offset = TextAt;
+  iface->get_n_selections = TextSelectionCount;
+  iface->get_selection = TextSelection;
+  iface->add_selection = TextAddSelection;
+  iface->remove_selection = TextRemoveSelection;
+  iface->set_selection = TextSetSelection;
+}
+
+gboolean Replace(gpointer object, gint start, gint end, const std::string& with) {
+  VuskNode* self = AsNode(object);
+  return self && self->tree && self->tree->Edit(KeyOf(self), start, end, with, false);
+}
+
+void EditSetContents(AtkEditableText* text, const gchar* contents) {
+  Replace(text, 0, TextCharacterCount(ATK_TEXT(text)), contents ? contents : "");
+}
+
+void EditInsert(AtkEditableText* text, const gchar* string, gint length, gint* position) {
+  if (!string || !position) return;
+  std::string inserted =
+      length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length));
+  inserted = Valid(inserted);
+  if (Replace(text, *position, *position, inserted)) *position += Length(inserted);
+}
+
+void EditDelete(AtkEditableText* text, gint start, gint end) {
+  if (end < 0) end = TextCharacterCount(ATK_TEXT(text));
+  Replace(text, start, end, {});
+}
+
+void NodeEditableInit(AtkEditableTextIface* iface) {
+  iface->set_text_contents = EditSetContents;
+  iface->insert_text = EditInsert;
+  iface->delete_text = EditDelete;
+}
+
+// AtkSelection: the selected line of a list or a menu.
+
+const AccessibleNode* ChildNode(AtkSelection* selection, gint index) {
+  const AccessibleNode* node = NodeOf(selection);
+  if (!node || index < 0 || index >= static_cast<gint>(node->children.size())) return nullptr;
+  return &node->children[static_cast<size_t>(index)];
+}
+
+gboolean SelectionAdd(AtkSelection* selection, gint index) {
+  VuskNode* self = AsNode(selection);
+  const AccessibleNode* child = ChildNode(selection, index);
+  // Choosing a line is clicking it.
+  return self && child && self->tree->Click(child->key);
+}
+
+gboolean SelectionClear(AtkSelection*) { return FALSE; }
+
+const AccessibleNode* SelectedChild(AtkSelection* selection) {
+  const AccessibleNode* node = NodeOf(selection);
+  if (!node) return nullptr;
+  for (const AccessibleNode& child : node->children)
+    if (child.states & host::kAccSelected) return &child;
+  return nullptr;
+}
+
+AtkObject* SelectionRef(AtkSelection* selection, gint index) {
+  VuskNode* self = AsNode(selection);
+  const AccessibleNode* child = SelectedChild(selection);
+  if (!self || !child || index != 0) return nullptr;
+  AtkObject* object = self->tree->Object(child->key);
+  return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+}
+
+gint SelectionCount(AtkSelection* selection) { return SelectedChild(selection) ? 1 : 0; }
+
+gboolean SelectionIsSelected(AtkSelection* selection, gint index) {
+  const AccessibleNode* child = ChildNode(selection, index);
+  return child && (child->states & host::kAccSelected);
+}
+
+void NodeSelectionInit(AtkSelectionIface* iface) {
+  iface->add_selection = SelectionAdd;
+  iface->clear_selection = SelectionClear;
+  iface->ref_selection = SelectionRef;
+  iface->get_selection_count = SelectionCount;
+  iface->is_child_selected = SelectionIsSelected;
+}
+
+}  // namespace
+
+extern "C" {
+
+G_DEFINE_TYPE_WITH_CODE(VuskNode, vusk_node, ATK_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, NodeComponentInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, NodeActionInit))
+
+static void vusk_node_init(VuskNode*) {}
+
+static void vusk_node_class_init(VuskNodeClass* klass) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_name = NodeGetName;
+  atk->get_role = NodeGetRole;
+  atk->get_n_children = NodeGetNChildren;
+  atk->ref_child = NodeRefChild;
+  atk->get_index_in_parent = NodeGetIndexInParent;
+  atk->ref_state_set = NodeRefStateSet;
+}
+
+G_DEFINE_TYPE_WITH_CODE(VuskTextNode, vusk_text_node, vusk_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, NodeTextInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, NodeEditableInit))
+
+static void vusk_text_node_init(VuskTextNode*) {}
+static void vusk_text_node_class_init(VuskTextNodeClass*) {}
+
+G_DEFINE_TYPE_WITH_CODE(VuskListNode, vusk_list_node, vusk_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, NodeSelectionInit))
+
+static void vusk_list_node_init(VuskListNode*) {}
+static void vusk_list_node_class_init(VuskListNodeClass*) {}
+
+}  // extern "C"
+
+namespace host {
+
+GtkWidget* NewAccessibleArea() { return GTK_WIDGET(g_object_new(vusk_area_get_type(), nullptr)); }
+
+AccessibleTree::AccessibleTree(GtkHost& host, HWND top, GtkWidget* area)
+    : m_host(host), m_top(top), m_area(area) {
+  g_object_set_data(G_OBJECT(area), kTreeKey, this);
+}
+
+AccessibleTree::~AccessibleTree() {
+  if (m_flush) g_source_remove(m_flush);
+  if (m_area) g_object_set_data(G_OBJECT(m_area), kTreeKey, nullptr);
+  // Objects a screen reader still holds answer as defunct from now on.
+  for (auto& [key, object] : m_objects) {
+    AsNode(object)->tree = nullptr;
+    atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+    g_object_unref(object);
+  }
+}
+
+AccessibleTree* AccessibleTree::Of(GtkWidget* area) {
+  return static_cast<AccessibleTree*>(g_object_get_data(G_OBJECT(area), kTreeKey));
+}
+
+bool AccessibleTree::Refresh() {
+  if (m_valid) return true;
+  HostSink* sink = m_host.Sink();
+  if (!sink) return false;
+  m_host.EnterCallback();
+  m_valid = sink->HostDescribe(m_top, &m_current);
+  m_host.LeaveCallback();
+  return m_valid;
+}
+
+const AccessibleNode* AccessibleTree::Node(const AccessibleKey& key) {
+  m_asked = true;
+  return Refresh() ? m_current.Find(key) : nullptr;
+}
+
+bool AccessibleTree::Parent(const AccessibleKey& key, AccessibleKey* parent, int* index) {
+  m_asked = true;
+  if (!Refresh()) return false;
+  // Two levels at most: the window's controls, and the lines of a list.
+  for (size_t i = 0; i < m_current.children.size(); ++i) {
+    const AccessibleNode& child = m_current.children[i];
+    if (child.key == key) {
+      *parent = m_current.key;
+      *index = static_cast<int>(i);
+      return true;
+    }
+    for (size_t j = 0; j < child.children.size(); ++j) {
+      if (child.children[j].key == key) {
+        *parent = child.key;
+        *index = static_cast<int>(j);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+AtkObject* AccessibleTree::Object(const AccessibleKey& key) {
+  if (key == AccessibleKey{m_top, -1}) return m_area ? gtk_widget_get_accessible(m_area) : nullptr;
+  if (auto it = m_objects.find(key); it != m_objects.end()) return it->second;
+  const AccessibleNode* node = Node(key);
+  AccessibleKey parentKey;
+  int index = 0;
+  if (!node || !Parent(key, &parentKey, &index)) return nullptr;
+  GType type = vusk_node_get_type();
+  if (node->role == AccessibleRole::Label || node->role == AccessibleRole::Text)
+    type = vusk_text_node_get_type();
+  if (node->role == AccessibleRole::List || node->role == AccessibleRole::Menu)
+    type = vusk_list_node_get_type();
+  auto* object = static_cast<VuskNode*>(g_object_new(type, nullptr));
+  object->tree = this;
+  object->window = key.window;
+  object->item = key.item;
+  AtkObject* atk = ATK_OBJECT(object);
+  atk_object_initialize(atk, nullptr);
+  m_objects[key] = atk;
+  atk_object_set_parent(atk, Object(parentKey));
+  return atk;
+}
+
+bool AccessibleTree::Origin(AtkCoordType type, int* x, int* y) const {
+  GdkWindow* client = m_area ? gtk_widget_get_window(m_area) : nullptr;
+  if (!client) return false;
+  gdk_window_get_origin(client, x, y);
+  if (type == ATK_XY_WINDOW) {
+    int wx = 0;
+    int wy = 0;
+    gdk_window_get_origin(gdk_window_get_toplevel(client), &wx, &wy);
+    *x -= wx;
+    *y -= wy;
+  }
+  return true;
+}
+
+bool AccessibleTree::Click(const AccessibleKey& key) {
+  HostSink* sink = m_host.Sink();
+  if (!sink) return false;
+  m_host.EnterCallback();
+  const bool done = sink->HostAccessibleClick(m_top, key);
+  m_host.LeaveCallback();
+  return done;
+}
+
+bool AccessibleTree::Focus(const AccessibleKey& key) {
+  HostSink* sink = m_host.Sink();
+  if (!sink) return false;
+  m_host.EnterCallback();
+  const bool done = sink->HostAccessibleFocus(m_top, key);
+  m_host.LeaveCallback();
+  return done;
+}
+
+bool AccessibleTree::Edit(const AccessibleKey& key, int start, int end, const std::string& text,
+                          bool select) {
+  HostSink* sink = m_host.Sink();
+  if (!sink) return false;
+  m_host.EnterCallback();
+  const bool done = sink->HostAccessibleEdit(m_top, key, start, end, text, select);
+  m_host.LeaveCallback();
+  return done;
+}
+
+void AccessibleTree::Changed(const AccessibleEvent& event) {
+  // Until a screen reader has asked about the window there is nothing to
+  // tell, and nothing is described.
+  if (!m_asked || !m_area) return;
+  // A burst of changes (a folder of a thousand files filling the list) is
+  // told once, when the program next waits: the description as it was is
+  // kept for the comparison, and questions meanwhile get the new one.
+  if (m_pending.empty()) {
+    m_hadBefore = m_valid;
+    if (m_valid) m_before = m_current;
+    m_flush = g_idle_add(&AccessibleTree::OnFlush, this);
+  }
+  m_valid = false;
+  m_pending.push_back(event);
+}
+
+gboolean AccessibleTree::OnFlush(gpointer self) {
+  auto* tree = static_cast<AccessibleTree*>(self);
+  tree->m_flush = 0;
+  tree->Flush();
+  return G_SOURCE_REMOVE;
+}
+
+void AccessibleTree::Flush() {
+  std::vector<AccessibleEvent> events = std::move(m_pending);
+  m_pending.clear();
+  AccessibleNode before = std::move(m_before);
+  m_before = AccessibleNode{};
+  if (!Refresh()) return;
+  if (m_hadBefore) Compare(before);
+  AccessibleKey lastFocus;
+  for (const AccessibleEvent& event : events) {
+    // The focus goes to an object that may not have been asked for yet; an
+    // activated window brings back the focus of the control it had.
+    if (event.kind == AccessibleEventKind::FocusChanged) lastFocus = event.key;
+    if (event.kind == AccessibleEventKind::Activated) {
+      for (const AccessibleNode& child : m_current.children)
+        if (child.states & kAccFocused) lastFocus = child.key;
+    }
+  }
+  if (const AccessibleNode* node = lastFocus.window ? m_current.Find(lastFocus) : nullptr) {
+    if (node->states & kAccFocused) {
+      if (AtkObject* object = Object(lastFocus))
+        atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+    }
+  }
+  std::vector<HWND> told;
+  for (const AccessibleEvent& event : events) {
+    if (event.kind != AccessibleEventKind::SelectionChanged) continue;
+    if (std::find(told.begin(), told.end(), event.key.window) != told.end()) continue;
+    told.push_back(event.key.window);
+    if (AtkObject* object = Object(AccessibleKey{event.key.window, -1}))
+      g_signal_emit_by_name(object, "selection-changed");
+  }
+}
+
+void AccessibleTree::Compare(const AccessibleNode& before) {
+  // Lines that are gone leave their list; new lines join it.
+  std::vector<AccessibleKey> gone;
+  for (auto& [key, object] : m_objects)
+    if (!m_current.Find(key)) gone.push_back(key);
+  for (const AccessibleKey& key : gone) {
+    AtkObject* object = m_objects[key];
+    m_objects.erase(key);
+    AtkObject* parent = atk_object_get_parent(object);
+    AsNode(object)->tree = nullptr;
+    atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+    if (parent) g_signal_emit_by_name(parent, "children-changed::remove", key.item, object);
+    g_object_unref(object);
+  }
+  for (const AccessibleNode& after : m_current.children) {
+    const AccessibleNode* old = before.Find(after.key);
+    if (!old || old->children.size() >= after.children.size()) continue;
+    auto it = m_objects.find(after.key);
+    if (it == m_objects.end()) continue;
+    for (size_t i = old->children.size(); i < after.children.size(); ++i)
+      g_signal_emit_by_name(it->second, "children-changed::add", static_cast<gint>(i),
+                            Object(after.children[i].key));
+  }
+  // Names, texts, carets and states of the objects a screen reader knows.
+  if (const AccessibleNode* old = before.Find(m_current.key))
+    Emit(gtk_widget_get_accessible(m_area), *old, m_current);
+  for (auto& [key, object] : m_objects) {
+    const AccessibleNode* old = before.Find(key);
+    const AccessibleNode* now = m_current.Find(key);
+    if (old && now) Emit(object, *old, *now);
+  }
+}
+
+void AccessibleTree::Emit(AtkObject* object, const AccessibleNode& before,
+                          const AccessibleNode& after) {
+  if (before.name != after.name) g_object_notify(G_OBJECT(object), "accessible-name");
+  if (before.text != after.text && ATK_IS_TEXT(object)) {
+    const std::string oldText = Valid(before.text);
+    const std::string newText = Valid(after.text);
+    g_signal_emit_by_name(object, "text-changed::delete", 0, Length(oldText));
+    g_signal_emit_by_name(object, "text-changed::insert", 0, Length(newText));
+  }
+  if (after.role == AccessibleRole::Text && before.caret != after.caret)
+    g_signal_emit_by_name(object, "text-caret-moved", after.caret);
+  if (after.role == AccessibleRole::Text &&
+      (before.selectionStart != after.selectionStart || before.selectionEnd != after.selectionEnd))
+    g_signal_emit_by_name(object, "text-selection-changed");
+  const unsigned changed = before.states ^ after.states;
+  for (const StateBit& s : kStates) {
+    if (!(changed & s.bit)) continue;
+    // The focus gained is told once the focus event arrives; the bridge has
+    // no name for a change of the default state (its state set has it).
+    if (s.bit == kAccFocused && (after.states & s.bit)) continue;
+    if (s.bit == kAccDefault) continue;
+    atk_object_notify_state_change(object, s.state, (after.states & s.bit) != 0);
+  }
+}
+
+}  // namespace host
