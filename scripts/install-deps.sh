@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang libclang-rt-dev
+  build-essential cmake pkg-config clang libclang-rt-dev clang-format clang-tidy
   libgtk-3-dev libfluidsynth-dev fluidsynth
   fonts-ipafont-gothic fluid-soundfont-gm timgm6mb-soundfont
   libgtest-dev googletest
