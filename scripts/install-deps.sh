@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libgtk-3-dev libfluidsynth-dev fluidsynth
   fonts-ipafont-gothic fluid-soundfont-gm timgm6mb-soundfont
+  fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
   libgtest-dev googletest
   xvfb xauth xdotool wmctrl openbox x11-utils x11-apps imagemagick
   pulseaudio pulseaudio-utils sox

@@ -28,6 +28,11 @@ TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, 
 
   PangoAttrList* attrs = pango_attr_list_new();
   if (lineHeight > 0) pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(lineHeight * PANGO_SCALE));
+  // The dialog font is a proportional face. A Japanese face that sets its
+  // kana on full-em cells by default (Noto Sans CJK JP) has proportional
+  // widths as an alternate; faces that are proportional already, or have
+  // no such alternate, are unchanged.
+  pango_attr_list_insert(attrs, pango_attr_font_features_new("palt"));
 
   if (options.prefix) {
     const MnemonicText mnemonic(m_text.Text(), true);
