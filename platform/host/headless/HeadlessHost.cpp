@@ -143,4 +143,14 @@ void HeadlessHost::SetMinimized(HWND top, bool minimized) {
   if (auto it = m_windows.find(top); it != m_windows.end()) it->second.minimized = minimized;
 }
 
+RECT HeadlessHost::WorkAreaOf(HWND top) {
+  const TopLevel* window = Find(top);
+  if (!window) return m_workArea;
+  const long x = (window->client.left + window->client.right) / 2;
+  const long y = (window->client.top + window->client.bottom) / 2;
+  for (const RECT& area : m_monitors)
+    if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) return area;
+  return m_workArea;
+}
+
 }  // namespace host
