@@ -85,8 +85,8 @@ class HeadlessHost : public Host {
     m_textCursor = caret;
   }
   RECT WorkArea() override { return m_workArea; }
-  // The work area of the monitor that holds the centre of `top`'s client
-  // area; the primary monitor's when none does.
+  // The work area of the monitor that shows most of `top`'s client area;
+  // the primary monitor's when none shows any of it.
   RECT WorkAreaOf(HWND top) override;
   // A second (third, ...) monitor beside the primary one.
   void AddMonitor(RECT workArea) { m_monitors.push_back(workArea); }
