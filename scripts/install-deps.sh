@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool wmctrl openbox x11-utils x11-apps imagemagick
   pulseaudio pulseaudio-utils sox
+  weston appstream
 )
 
 missing=()
