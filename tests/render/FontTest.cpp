@@ -180,9 +180,9 @@ TEST_P(FaceTest, DialogUnitsHoldTheJapaneseTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceTest,
                          testing::Values("IPAPGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoPGothic"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+                         [](const testing::TestParamInfo<const char*>& face) {
                            std::string name;
-                           for (const char* p = info.param; *p; ++p)
+                           for (const char* p = face.param; *p; ++p)
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
