@@ -48,22 +48,16 @@ for entry in "${files[@]}"; do
 done
 rm -f "$manifest"
 
-# A desktop cache is updated without our entries, or goes when nothing else
-# is left beside it.
-refresh_cache() {
+# A desktop cache goes when nothing else is left beside it; otherwise it is
+# made again without our entries once our folders are gone.
+lone_cache() {
   local dir=$1 cache=$2
-  shift 2
-  [ -f "$dir/$cache" ] || return 0
-  if [ -z "$(find "$dir" -type f ! -path "$dir/$cache" -print -quit)" ]; then
-    rm -f "$dir/$cache"
-  elif command -v "$1" >/dev/null; then
-    "$@" || true
-  fi
+  [ -f "$dir/$cache" ] && [ -z "$(find "$dir" -type f ! -path "$dir/$cache" -print -quit)" ]
 }
-refresh_cache "$prefix/share/applications" mimeinfo.cache \
-  update-desktop-database -q "$prefix/share/applications"
-refresh_cache "$prefix/share/icons/hicolor" icon-theme.cache \
-  gtk-update-icon-cache -q -t "$prefix/share/icons/hicolor"
+apps="$prefix/share/applications"
+icons="$prefix/share/icons/hicolor"
+if lone_cache "$apps" mimeinfo.cache; then rm -f "$apps/mimeinfo.cache"; fi
+if lone_cache "$icons" icon-theme.cache; then rm -f "$icons/icon-theme.cache"; fi
 
 # The folders the install made, deepest first, when nothing else is in them.
 for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
@@ -75,4 +69,11 @@ for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
     echo "kept $dir: it holds files that were not installed (the playlist MidiList.txt, if any)"
   fi
 done
+
+if [ -f "$apps/mimeinfo.cache" ] && command -v update-desktop-database >/dev/null; then
+  update-desktop-database -q "$apps" || true
+fi
+if [ -f "$icons/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+  gtk-update-icon-cache -q -f -t "$icons" || true
+fi
 echo "Uninstalled from $prefix"
