@@ -102,7 +102,7 @@ std::unique_ptr<TextLayout> Canvas::Layout(std::string_view text, const TextLayo
 
 void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
   // Glyphs are drawn without smoothing (see the font's options); underlines
-  // follow suit so they stay one solid pixel row.
+  // are whole pixel rows.
   cairo_save(m_cr);
   cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
   SetColor(rgb);
@@ -116,6 +116,11 @@ void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
   cairo_move_to(m_cr, x, y + shift);
   pango_cairo_show_layout(m_cr, layout.Get());
   cairo_new_path(m_cr);
+  // The underline goes on the pixel row just under the baseline's.
+  const int row = std::min(m_font.Ascent() + 1, m_font.Height() - 1);
+  for (const RECT& line : layout.Underlines(m_font.Height(), row))
+    cairo_rectangle(m_cr, x + line.left, y + line.top, line.right - line.left, line.bottom - line.top);
+  cairo_fill(m_cr);
   cairo_restore(m_cr);
 }
 

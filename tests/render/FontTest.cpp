@@ -1,10 +1,13 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
 #include "tests/render/SceneImage.h"
 
@@ -176,6 +179,36 @@ TEST_P(FaceTest, DialogUnitsHoldTheJapaneseTexts) {
                         Text{"ファイル選択", 50, 4}, Text{"ファイルの種類(&T):", 74, 0}}) {
     EXPECT_LE(font->MeasureLine(t.text, true).cx + t.inset, t.dialogUnits * font->BaseUnitX() / 4) << t.text;
   }
+}
+
+TEST_P(FaceTest, AMnemonicIsUnderlinedWithAWholePixelRow) {
+  const auto font = Font::Open(FontRequest{GetParam(), 9});
+  ASSERT_EQ(font->FamilyName(), GetParam()) << "is the face installed?";
+  const int width = font->MeasureLine("N", false).cx;
+  const int height = font->Height();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  {
+    Canvas canvas(cr, *font);
+    canvas.Fill(RECT{0, 0, width, height}, 0xFFFFFF);
+    TextLayoutOptions options;
+    options.prefix = true;
+    canvas.DrawText(*canvas.Layout("&N", options), 0, 0, 0x000000);
+  }
+  cairo_surface_flush(surface);
+  // Below the baseline "N" has no ink: a row there that is black from end
+  // to end is the underline.
+  int underlines = 0;
+  for (int y = font->Ascent(); y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                              y * cairo_image_surface_get_stride(surface));
+    int black = 0;
+    for (int x = 0; x < width; ++x) black += (row[x] & 0xFFFFFF) == 0 ? 1 : 0;
+    underlines += black == width ? 1 : 0;
+  }
+  EXPECT_EQ(underlines, 1);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceTest,
