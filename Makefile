@@ -7,7 +7,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: deps build build-asan run test test-release test-asan test-fuzz bench install clean
+.PHONY: deps build build-asan run test test-release test-asan test-fuzz bench install uninstall clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -40,8 +40,13 @@ test: test-release test-asan test-fuzz
 bench: build
 	@bash bench/run.sh $(BUILD)
 
+# SCREENSHOT_URL: where docs/main-window.png is published, for software centres.
 install: build
-	@bash scripts/install.sh $(BUILD) $(PREFIX)
+	@SCREENSHOT_URL="$(SCREENSHOT_URL)" bash scripts/install.sh $(BUILD) $(PREFIX)
+
+# Removes exactly what `make install` put under the same PREFIX.
+uninstall:
+	@bash scripts/uninstall.sh $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -7,10 +7,12 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-dev clang-format clang-tidy
   libgtk-3-dev libfluidsynth-dev fluidsynth
   fonts-ipafont-gothic fluid-soundfont-gm timgm6mb-soundfont
+  fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
   libgtest-dev googletest
   xvfb xauth xdotool wmctrl openbox x11-utils x11-apps imagemagick
   pulseaudio pulseaudio-utils sox
   dbus-daemon dbus-bin at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0
+  weston appstream
 )
 
 missing=()

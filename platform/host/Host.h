@@ -5,6 +5,7 @@
 // implements) and the window system's requests into native windows. It never
 // calls program code and owns no rule of dialogs, focus or keys.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,9 @@ struct TopLevelInfo {
   HWND owner = nullptr;
   bool minimizeBox = false;
   bool appWindow = false;  // its own taskbar entry
+  // It keeps its owner from input while it is up: the desktop should treat
+  // it as a modal dialog of the owner and keep it with it.
+  bool modal = false;
 };
 
 // A host implements what it can show; everything but the wait has a default
@@ -115,7 +119,15 @@ class Host {
   // so that an input method can show its candidates beside it.
   virtual void SetTextCursor(HWND /*top*/, const RECT& /*caret*/) {}
 
+  // The work area of the primary monitor, in screen pixels.
   virtual RECT WorkArea() { return RECT{0, 0, 1280, 1024}; }
+  // The work area of the monitor that shows `top`; the primary monitor's
+  // for a host that knows one monitor only.
+  virtual RECT WorkAreaOf(HWND /*top*/) { return WorkArea(); }
+  // How far the desktop's frame around `top` reaches beyond its client area
+  // on each side (left, top, right, bottom); nothing when the host cannot
+  // tell yet.
+  virtual std::optional<RECT> FrameMargins(HWND /*top*/) { return std::nullopt; }
   virtual double Dpi() { return 96.0; }
   virtual unsigned KeyState() { return 0; }  // kMod* bits held now
 

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Colors.h"
 
@@ -101,13 +102,25 @@ std::unique_ptr<TextLayout> Canvas::Layout(std::string_view text, const TextLayo
 
 void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
   // Glyphs are drawn without smoothing (see the font's options); underlines
-  // follow suit so they stay one solid pixel row.
+  // are whole pixel rows.
   cairo_save(m_cr);
   cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
   SetColor(rgb);
-  cairo_move_to(m_cr, x, y);
+  // Every line keeps the font's line height; within it the baseline goes
+  // where the font measured its glyphs to fit, not where pango would put it.
+  double dx = 0;
+  double dy = 1;
+  cairo_user_to_device_distance(m_cr, &dx, &dy);
+  const double shift =
+      m_font.BaselineAt(std::abs(dy)) - pango_layout_get_baseline(layout.Get()) / double(PANGO_SCALE);
+  cairo_move_to(m_cr, x, y + shift);
   pango_cairo_show_layout(m_cr, layout.Get());
   cairo_new_path(m_cr);
+  // The underline goes on the pixel row just under the baseline's.
+  const int row = std::min(m_font.Ascent() + 1, m_font.Height() - 1);
+  for (const RECT& line : layout.Underlines(m_font.Height(), row))
+    cairo_rectangle(m_cr, x + line.left, y + line.top, line.right - line.left, line.bottom - line.top);
+  cairo_fill(m_cr);
   cairo_restore(m_cr);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The dialog font: a face name and point size resolved through fontconfig
 // (with the Japanese proportional Gothic faces as fallbacks) and measured the
-// way dialog units need: the average width of a-z and A-Z, and the height.
+// way dialog units need, the same whichever Japanese face fontconfig picks:
+// lines one em and a pixel tall, and a horizontal unit wide enough for the
+// face's Latin letters and for its kana.
 
 #include <memory>
 #include <string>
@@ -30,11 +32,21 @@ class Font {
 
   // The family that fontconfig actually chose.
   virtual std::string FamilyName() const = 0;
-  // Dialog base units: ((width of the 52 letters) / 26 + 1) / 2 and the text height.
+  // Dialog base units. X: the larger of ((width of the 52 Latin letters) / 26
+  // + 1) / 2 and two thirds of the average kana width, rounded. Y: Height().
   virtual int BaseUnitX() const = 0;
   virtual int BaseUnitY() const = 0;
+  // The height of one line of text: the em in pixels plus one.
   virtual int Height() const = 0;
+  // Where the baseline lies in a line, from its top. Text is drawn with its
+  // baseline there, whatever the face declares.
   virtual int Ascent() const = 0;
+  // The same, for text drawn at `deviceScale` device pixels to the pixel,
+  // where the glyphs' hinting may want it on another device row.
+  virtual double BaselineAt(double deviceScale) const {
+    (void)deviceScale;
+    return Ascent();
+  }
   // Width and height of one line; with `prefix`, "&x" counts as "x".
   virtual SIZE MeasureLine(std::string_view text, bool prefix) const = 0;
   // Height of text wrapped at `width` pixels the way a static control wraps.

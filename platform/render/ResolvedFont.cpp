@@ -13,11 +13,66 @@ namespace {
 
 // "ＭＳ Ｐゴシック" does not exist on Linux; these are the proportional
 // Japanese Gothic faces that stand in for it, best first.
-constexpr const char* kFallbackFamilies = "IPAPGothic,Noto Sans CJK JP,sans-serif";
+constexpr const char* kFallbackFamilies = "IPAPGothic,TakaoPGothic,Noto Sans CJK JP,VL PGothic,sans-serif";
+
+// The basic hiragana and katakana. Kanji are a full em wide in every
+// Japanese face; the kana are what a proportional face narrows, so they
+// tell how wide the face sets Japanese text.
+constexpr const char* kKana =
+    "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
+    "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン";
+constexpr int kKanaCount = 92;
 
 std::string FamilyList(const std::string& face) {
   if (face.empty()) return kFallbackFamilies;
   return face + "," + kFallbackFamilies;
+}
+
+// The characters whose ink a line must hold: kanji, kana with their marks
+// (full and half width), full-width brackets, the arrow, Latin capitals,
+// ascenders and descenders, and what paths bring; underlined as a mnemonic
+// would be. Not "j": in IPA P Gothic drawn at twice the size it reaches
+// half a pixel below every other glyph, and a line made for it would make
+// every dialog a twelfth taller.
+constexpr const char* kInkSample = "国あアプパﾌﾟﾊﾞ（）「」：↓ＭMfklbdgpqy()[]{}/|_$@";
+
+struct InkExtent {
+  double above = 0;  // pixels above the baseline
+  double below = 0;  // pixels below it
+};
+
+// The ink of kInkSample in pixels at `dpi`, as drawn on a screen of
+// `scale` device pixels to the pixel: glyphs are hinted to the device grid,
+// so a glyph's reach differs a little from one scale to another.
+InkExtent MeasureInk(const PangoFontDescription* description, double dpi, int scale) {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), dpi * scale);
+  PangoContext* context = pango_font_map_create_context(map);
+  pango_context_set_language(context, pango_language_from_string("ja"));
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, description);
+  pango_layout_set_text(layout, kInkSample, -1);
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_font_features_new("palt"));
+  pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  PangoRectangle ink{};
+  pango_layout_get_extents(layout, &ink, nullptr);
+  const int baseline = pango_layout_get_baseline(layout);
+  const double unit = 1.0 / (PANGO_SCALE * scale);
+  const InkExtent extent{std::max(baseline - ink.y, 0) * unit, std::max(ink.y + ink.height - baseline, 0) * unit};
+  g_object_unref(layout);
+  g_object_unref(context);
+  g_object_unref(map);
+  return extent;
 }
 
 }  // namespace
@@ -50,35 +105,59 @@ ResolvedFont::ResolvedFont(const FontRequest& request, double dpi)
   pango_font_description_set_weight(m_description, static_cast<PangoWeight>(weight));
   pango_font_description_set_style(m_description, request.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
 
-  PangoLanguage* language = pango_context_get_language(m_context);
-  PangoFontMetrics* metrics = nullptr;
-  ::PangoFont* loaded = pango_context_load_font(m_context, m_description);
-  if (loaded) {
+  if (::PangoFont* loaded = pango_context_load_font(m_context, m_description)) {
     PangoFontDescription* chosen = pango_font_describe(loaded);
     if (const char* family = pango_font_description_get_family(chosen)) m_family = family;
     pango_font_description_free(chosen);
-    metrics = pango_font_get_metrics(loaded, language);
     g_object_unref(loaded);
-  } else {
-    metrics = pango_context_get_metrics(m_context, m_description, language);
   }
-  const int ascent = pango_font_metrics_get_ascent(metrics);
-  const int descent = pango_font_metrics_get_descent(metrics);
-  pango_font_metrics_unref(metrics);
-  m_ascent = PANGO_PIXELS_CEIL(ascent);
-  m_height = std::max(PANGO_PIXELS_CEIL(ascent + descent), 1);
 
-  // The dialog base unit: the average width of the 52 Latin letters,
-  // rounded the classic way.
+  // One line is the em square plus a pixel of leading, the height of the
+  // Japanese faces that dialog layouts were made with, or the height the
+  // face's own glyphs need if that is more. Faces declare ascents and
+  // descents for scripts these dialogs never show (Noto Sans CJK JP would
+  // make every line, and with it every dialog unit, half as tall again),
+  // so the line is sized by the ink of what the dialogs do show.
+  const double pixels = pango_font_description_get_size(m_description) / double(PANGO_SCALE) * m_dpi / 72.0;
+  const int em = std::max(static_cast<int>(std::lround(pixels)), 1);
+  // Glyphs are hinted to the device grid, so they reach a little further
+  // at one scale than at another: at each scale the screens use, the
+  // baseline goes on the device pixel row that keeps the tallest glyph
+  // inside the line, and the line is tall enough for the deepest one too.
+  m_height = em + 1;
+  for (std::size_t i = 0; i < kScales.size(); ++i) {
+    const int scale = kScales[i];
+    const InkExtent ink = MeasureInk(m_description, m_dpi, scale);
+    m_rows[i] = std::max(static_cast<int>(std::ceil(ink.above * scale - 0.001)), 1);
+    const int below = static_cast<int>(std::ceil(ink.below * scale - 0.001));
+    m_height = std::max(m_height, (m_rows[i] + below + scale - 1) / scale);
+  }
+  m_ascent = m_rows[0];
+
+  // The horizontal base unit: the classic one is the average width of the
+  // 52 Latin letters, rounded. The texts of these dialogs are Japanese,
+  // though, and in the proportional Gothic they were laid out with, a kana
+  // averages one and a half Latin letters. A face whose kana are wider
+  // than that (a monospaced one sets every kana a full em) gets the larger
+  // unit its kana need, so Japanese text still fits where it was meant to.
   const TextLayout letters(m_context, m_description, m_height,
                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  m_baseUnitX = (letters.Width() / 26 + 1) / 2;
+  const int latinUnit = (letters.Width() / 26 + 1) / 2;
+  const TextLayout kana(m_context, m_description, m_height, kKana);
+  const int kanaUnit = (2 * kana.Width() + 3 * kKanaCount / 2) / (3 * kKanaCount);
+  m_baseUnitX = std::max({latinUnit, kanaUnit, 1});
 }
 
 ResolvedFont::~ResolvedFont() {
   pango_font_description_free(m_description);
   g_object_unref(m_context);
   g_object_unref(m_fontMap);
+}
+
+double ResolvedFont::BaselineAt(double deviceScale) const {
+  for (std::size_t i = 0; i < kScales.size(); ++i)
+    if (std::abs(deviceScale - kScales[i]) < 0.01) return static_cast<double>(m_rows[i]) / kScales[i];
+  return m_ascent;
 }
 
 SIZE ResolvedFont::MeasureLine(std::string_view text, bool prefix) const {

@@ -4,6 +4,7 @@
 // same numbers come out with or without a display. Metrics are hinted to
 // whole pixels because dialog units are integer arithmetic on them.
 
+#include <array>
 #include <string>
 
 #include "platform/render/Font.h"
@@ -24,6 +25,7 @@ class ResolvedFont final : public Font {
   int BaseUnitY() const override { return m_height; }
   int Height() const override { return m_height; }
   int Ascent() const override { return m_ascent; }
+  double BaselineAt(double deviceScale) const override;
   SIZE MeasureLine(std::string_view text, bool prefix) const override;
   int MeasureWrappedHeight(std::string_view text, int width, bool prefix) const override;
   int OffsetAtX(std::string_view text, int x) const override;
@@ -41,6 +43,10 @@ class ResolvedFont final : public Font {
   int m_baseUnitX = 0;
   int m_height = 0;
   int m_ascent = 0;
+  // The device scales whose baselines are placed exactly, and the baseline
+  // at each in device pixel rows from the line's top.
+  static constexpr std::array<int, 2> kScales{1, 2};
+  std::array<int, 2> m_rows{};
 };
 
 }  // namespace render

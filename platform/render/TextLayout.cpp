@@ -8,18 +8,6 @@
 
 namespace render {
 
-namespace {
-
-void AddUnderline(PangoAttrList* attrs, int start, int end) {
-  if (end <= start) return;
-  PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-  underline->start_index = static_cast<guint>(start);
-  underline->end_index = static_cast<guint>(end);
-  pango_attr_list_insert(attrs, underline);
-}
-
-}  // namespace
-
 TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, int lineHeight,
                        std::string_view bytes, const TextLayoutOptions& options)
     : m_text(bytes) {
@@ -28,14 +16,19 @@ TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, 
 
   PangoAttrList* attrs = pango_attr_list_new();
   if (lineHeight > 0) pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(lineHeight * PANGO_SCALE));
+  // The dialog font is a proportional face. A Japanese face that sets its
+  // kana on full-em cells by default (Noto Sans CJK JP) has proportional
+  // widths as an alternate; faces that are proportional already, or have
+  // no such alternate, are unchanged.
+  pango_attr_list_insert(attrs, pango_attr_font_features_new("palt"));
 
   if (options.prefix) {
     const base::MnemonicText mnemonic(m_text.Text(), true);
     pango_layout_set_text(m_layout, mnemonic.Display().data(), static_cast<int>(mnemonic.Display().size()));
-    for (const auto& range : mnemonic.Underlined()) AddUnderline(attrs, range.start, range.end);
+    for (const auto& range : mnemonic.Underlined()) AddUnderline(range.start, range.end);
   } else {
     pango_layout_set_text(m_layout, m_text.Text().data(), static_cast<int>(m_text.Text().size()));
-    AddUnderline(attrs, m_text.ToSanitized(options.underlineStart), m_text.ToSanitized(options.underlineEnd));
+    AddUnderline(m_text.ToSanitized(options.underlineStart), m_text.ToSanitized(options.underlineEnd));
   }
   pango_layout_set_attributes(m_layout, attrs);
   pango_attr_list_unref(attrs);
@@ -50,6 +43,32 @@ TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, 
     // One line: line breaks are shown as glyphs rather than starting new lines.
     pango_layout_set_single_paragraph_mode(m_layout, TRUE);
   }
+}
+
+void TextLayout::AddUnderline(int start, int end) {
+  if (end > start) m_underlined.push_back({start, end});
+}
+
+std::vector<RECT> TextLayout::Underlines(int lineHeight, int row) const {
+  std::vector<RECT> rects;
+  const char* text = pango_layout_get_text(m_layout);
+  for (const auto& [start, end] : m_underlined) {
+    // One span per line the range covers, from each character's position.
+    for (int index = start; index < end;) {
+      PangoRectangle pos{};
+      pango_layout_index_to_pos(m_layout, index, &pos);
+      const int left = PANGO_PIXELS(std::min(pos.x, pos.x + pos.width));
+      const int right = PANGO_PIXELS(std::max(pos.x, pos.x + pos.width));
+      const int top = lineHeight > 0 ? PANGO_PIXELS(pos.y) / lineHeight * lineHeight : PANGO_PIXELS(pos.y);
+      const RECT rect{left, top + row, right, top + row + 1};
+      if (!rects.empty() && rects.back().top == rect.top && rects.back().right == rect.left)
+        rects.back().right = rect.right;
+      else if (right > left)
+        rects.push_back(rect);
+      index = static_cast<int>(g_utf8_next_char(text + index) - text);
+    }
+  }
+  return rects;
 }
 
 TextLayout::~TextLayout() {

@@ -5,8 +5,11 @@
 // bytes are sanitised first; offsets in and out are original byte offsets.
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/render/SanitizedText.h"
+#include "platform/base/WinTypes.h"
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -42,9 +45,19 @@ class TextLayout {
   // Pixel x of the character boundary at or before original byte `offset`.
   int XAtOffset(int offset) const;
 
+  // The underlines (mnemonic or pre-edit) as one-pixel rows in layout
+  // pixels: `row` pixels below the top of each `lineHeight`-tall line they
+  // fall on. They are drawn as whole pixel rows rather than where the face
+  // puts its underline, which some faces place between two pixel rows so
+  // that nothing shows at all.
+  std::vector<RECT> Underlines(int lineHeight, int row) const;
+
  private:
+  void AddUnderline(int start, int end);
+
   SanitizedText m_text;
   PangoLayout* m_layout = nullptr;
+  std::vector<std::pair<int, int>> m_underlined;  // byte ranges of the layout's text
 };
 
 }  // namespace render

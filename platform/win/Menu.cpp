@@ -236,6 +236,7 @@ void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
   win::LayoutLines(win::FontOf(top), *menu, &width, &height);
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  if (host::GetHost()) work = host::GetHost()->WorkAreaOf(top->handle);
   int sx = std::clamp(static_cast<int>(top->rect.left) + x, static_cast<int>(work.left), std::max(static_cast<int>(work.left), static_cast<int>(work.right) - width));
   int sy = std::clamp(static_cast<int>(top->rect.top) + y, static_cast<int>(work.top), std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - height));
   Window* popup = win::CreateTopLevelWindow(win::WindowClass::PopupMenu, WS_POPUP, WS_EX_TOPMOST, "",

@@ -111,6 +111,11 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
     info.owner = w->owner;
     info.minimizeBox = (style & WS_MINIMIZEBOX) != 0 && kind == host::TopLevelKind::Dialog;
     info.appWindow = (exStyle & WS_EX_APPWINDOW) != 0;
+    // Dialog boxes with the modal frame are the ones that run in a modal
+    // loop over their owner (templates, message boxes, the file dialog).
+    const bool modalFrame = (cls == WindowClass::Dialog && (style & DS_MODALFRAME)) ||
+                            (exStyle & WS_EX_DLGMODALFRAME);
+    info.modal = w->owner && kind == host::TopLevelKind::Dialog && modalFrame;
     Host()->CreateTopLevel(info);
   }
   return w;

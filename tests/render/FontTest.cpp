@@ -1,8 +1,13 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
 #include "tests/render/SceneImage.h"
 
@@ -137,6 +142,83 @@ TEST(FontTest, HitTestingPicksTheNearestBoundary) {
   EXPECT_EQ(font.OffsetAtX(text, afterW + (afterA - afterW) / 2 - 1), 1);
   EXPECT_EQ(font.OffsetAtX(text, afterW + (afterA - afterW) / 2 + 1), 4);
 }
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+// Each Japanese face the program may meet, asked for by name.
+class FaceTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(FaceTest, DialogUnitsHoldTheJapaneseTexts) {
+  const auto font = Font::Open(FontRequest{GetParam(), 9});
+  ASSERT_EQ(font->FamilyName(), GetParam()) << "is the face installed?";
+  // Wide enough for the Latin letters and for the kana, whichever is wider.
+  const int letters = font->MeasureLine("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false).cx;
+  const int kana = font->MeasureLine(
+      "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
+      "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン",
+      false).cx;
+  EXPECT_EQ(font->BaseUnitX(), std::max((letters / 26 + 1) / 2, (2 * kana + 138) / 276));
+  // A line is at least the em (12 pixels at 9 points) and a pixel, and the
+  // baseline leaves room below it.
+  EXPECT_GE(font->Height(), 13);
+  EXPECT_EQ(font->BaseUnitY(), font->Height());
+  EXPECT_GT(font->Ascent(), 0);
+  EXPECT_LT(font->Ascent(), font->Height() - 1);
+  // The texts that wrapped or were cut with some faces fit their controls'
+  // widths in dialog units (buttons lose two pixels of bevel each side).
+  struct Text {
+    const char* text;
+    int dialogUnits;
+    int inset;
+  };
+  for (const Text& t : {Text{"演奏中ファイル：", 52, 0}, Text{"連続繰り返し再生開始", 79, 4},
+                        Text{"ファイル選択", 50, 4}, Text{"ファイルの種類(&T):", 74, 0}}) {
+    EXPECT_LE(font->MeasureLine(t.text, true).cx + t.inset, t.dialogUnits * font->BaseUnitX() / 4) << t.text;
+  }
+}
+
+TEST_P(FaceTest, AMnemonicIsUnderlinedWithAWholePixelRow) {
+  const auto font = Font::Open(FontRequest{GetParam(), 9});
+  ASSERT_EQ(font->FamilyName(), GetParam()) << "is the face installed?";
+  const int width = font->MeasureLine("N", false).cx;
+  const int height = font->Height();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  {
+    Canvas canvas(cr, *font);
+    canvas.Fill(RECT{0, 0, width, height}, 0xFFFFFF);
+    TextLayoutOptions options;
+    options.prefix = true;
+    canvas.DrawText(*canvas.Layout("&N", options), 0, 0, 0x000000);
+  }
+  cairo_surface_flush(surface);
+  // Below the baseline "N" has no ink: a row there that is black from end
+  // to end is the underline.
+  int underlines = 0;
+  for (int y = font->Ascent(); y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                              y * cairo_image_surface_get_stride(surface));
+    int black = 0;
+    for (int x = 0; x < width; ++x) black += (row[x] & 0xFFFFFF) == 0 ? 1 : 0;
+    underlines += black == width ? 1 : 0;
+  }
+  EXPECT_EQ(underlines, 1);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceTest,
+                         testing::Values("IPAPGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoPGothic"),
+                         [](const testing::TestParamInfo<const char*>& face) {
+                           std::string name;
+                           for (const char* p = face.param; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace render

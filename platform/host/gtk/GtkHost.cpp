@@ -154,6 +154,29 @@ RECT GtkHost::WorkArea() {
   return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
+RECT GtkHost::WorkAreaOf(HWND top) {
+  GdkDisplay* display = gdk_display_get_default();
+  const GtkTopLevel* window = Find(top);
+  if (!display || !window) return WorkArea();
+  GdkMonitor* monitor = nullptr;
+  if (GdkWindow* shown = window->ShownWindow()) {
+    monitor = gdk_display_get_monitor_at_window(display, shown);
+  } else {
+    const RECT client = window->Client();
+    monitor = gdk_display_get_monitor_at_point(display, static_cast<int>(client.left + client.right) / 2,
+                                               static_cast<int>(client.top + client.bottom) / 2);
+  }
+  if (!monitor) return WorkArea();
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+std::optional<RECT> GtkHost::FrameMargins(HWND top) {
+  const GtkTopLevel* window = Find(top);
+  return window ? window->FrameMargins() : std::nullopt;
+}
+
 double GtkHost::Dpi() {
   GdkScreen* screen = gdk_screen_get_default();
   const double resolution = screen ? gdk_screen_get_resolution(screen) : -1.0;

@@ -44,6 +44,8 @@ class GtkHost final : public Host {
   void SetTextCursor(HWND top, const RECT& caret) override;
 
   RECT WorkArea() override;
+  RECT WorkAreaOf(HWND top) override;
+  std::optional<RECT> FrameMargins(HWND top) override;
   double Dpi() override;
   unsigned KeyState() override { return m_modifiers; }
 

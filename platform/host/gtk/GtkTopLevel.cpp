@@ -64,7 +64,8 @@ std::string Utf8FromUnicode(guint32 ch) {
 }  // namespace
 
 GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* owner)
-    : m_host(host), m_hwnd(info.hwnd), m_kind(info.kind), m_minimizeBox(info.minimizeBox), m_client(info.client) {
+    : m_host(host), m_hwnd(info.hwnd), m_kind(info.kind), m_minimizeBox(info.minimizeBox), m_modal(info.modal),
+      m_client(info.client) {
   const bool popup = info.kind == TopLevelKind::PopupMenu;
   m_window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(m_window);
@@ -120,6 +121,26 @@ GtkTopLevel::~GtkTopLevel() {
 }
 
 GdkWindow* GtkTopLevel::ClientWindow() const { return m_area ? gtk_widget_get_window(m_area) : nullptr; }
+
+GdkWindow* GtkTopLevel::ShownWindow() const {
+  if (!m_window || !gtk_widget_get_mapped(m_window)) return nullptr;
+  return gtk_widget_get_window(m_window);
+}
+
+std::optional<RECT> GtkTopLevel::FrameMargins() const {
+  GdkWindow* shown = ShownWindow();
+  GdkWindow* client = ClientWindow();
+  if (!shown || !client) return std::nullopt;
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(shown, &frame);
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(client, &x, &y);
+  const int width = gdk_window_get_width(client);
+  const int height = gdk_window_get_height(client);
+  return RECT{std::max(x - frame.x, 0), std::max(y - frame.y, 0), std::max(frame.x + frame.width - x - width, 0),
+              std::max(frame.y + frame.height - y - height, 0)};
+}
 
 void GtkTopLevel::Retire() {
   if (!m_window) return;
@@ -482,9 +503,13 @@ gboolean GtkTopLevel::OnMap(GtkWidget*, GdkEvent*, gpointer self) {
 void GtkTopLevel::OnWindowRealize(GtkWidget* widget, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
   if (top->m_kind != TopLevelKind::Dialog) return;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  // The hint alone, not GTK's modality: GTK would also take the owner's
+  // input away, and the window system wants that input so that it can
+  // bring the modal window forward.
+  if (top->m_modal) gdk_window_set_modal_hint(window, TRUE);
   // Ask the window manager for exactly the frame the window has: a title,
   // a window menu and a close box, minimising only with a minimise box.
-  GdkWindow* window = gtk_widget_get_window(widget);
   const int minimize = top->m_minimizeBox ? 1 : 0;
   gdk_window_set_functions(window, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE |
                                                               (minimize ? GDK_FUNC_MINIMIZE : 0)));

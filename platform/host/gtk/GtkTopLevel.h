@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ class GtkTopLevel {
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
   // The GDK window of the client area, once realised.
   GdkWindow* ClientWindow() const;
+  // The GDK window of the whole window while it is on screen, else nullptr.
+  GdkWindow* ShownWindow() const;
+  // The client rectangle in screen pixels, as last placed or reported.
+  RECT Client() const { return m_client; }
+  // How far the window manager's frame reaches beyond the client area on
+  // each side, once the window is on screen.
+  std::optional<RECT> FrameMargins() const;
 
   // Stops all signals and destroys the GTK window; the object itself may
   // still be on the stack of a signal handler, so GtkHost frees it later.
@@ -81,6 +89,7 @@ class GtkTopLevel {
   HWND m_hwnd;
   TopLevelKind m_kind;
   bool m_minimizeBox;
+  bool m_modal;
   RECT m_client;
   GtkWidget* m_window = nullptr;
   GtkWidget* m_area = nullptr;

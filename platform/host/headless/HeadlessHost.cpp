@@ -161,4 +161,25 @@ void HeadlessHost::SetMinimized(HWND top, bool minimized) {
   if (auto it = m_windows.find(top); it != m_windows.end()) it->second.minimized = minimized;
 }
 
+RECT HeadlessHost::WorkAreaOf(HWND top) {
+  const TopLevel* window = Find(top);
+  if (!window) return m_workArea;
+  // The monitor that shows most of the window, as a desktop picks it.
+  const RECT& c = window->client;
+  auto overlap = [&c](const RECT& area) {
+    const long width = std::min(c.right, area.right) - std::max(c.left, area.left);
+    const long height = std::min(c.bottom, area.bottom) - std::max(c.top, area.top);
+    return width > 0 && height > 0 ? static_cast<long long>(width) * height : 0LL;
+  };
+  RECT best = m_workArea;
+  long long most = overlap(m_workArea);
+  for (const RECT& area : m_monitors) {
+    if (overlap(area) > most) {
+      most = overlap(area);
+      best = area;
+    }
+  }
+  return best;
+}
+
 }  // namespace host

@@ -99,6 +99,11 @@ class HeadlessHost : public Host {
     m_textCursor = caret;
   }
   RECT WorkArea() override { return m_workArea; }
+  // The work area of the monitor that shows most of `top`'s client area;
+  // the primary monitor's when none shows any of it.
+  RECT WorkAreaOf(HWND top) override;
+  // A second (third, ...) monitor beside the primary one.
+  void AddMonitor(RECT workArea) { m_monitors.push_back(workArea); }
   double Dpi() override { return m_dpi; }
   unsigned KeyState() override { return m_modifiers; }
   void Wait() override;
@@ -116,6 +121,7 @@ class HeadlessHost : public Host {
   std::vector<HWND> m_order;
   std::deque<Step> m_script;
   RECT m_workArea;
+  std::vector<RECT> m_monitors;
   double m_dpi;
   unsigned m_modifiers = 0;
   HWND m_active = nullptr;
