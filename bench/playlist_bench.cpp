@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 #include "playlist/ListFile.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/framework/AtomicFileWriter.h"
-#include "platform/framework/CStdioFile.h"
-#include "platform/framework/FileErrors.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/framework/files/AtomicFileWriter.h"
+#include "platform/framework/files/CStdioFile.h"
+#include "platform/framework/files/FileErrors.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // main dialog decides when. Failures are thrown as CFileException naming the
 // list file, for the guard around window messages to report.
 
-#include "platform/framework/CString.h"
-#include "platform/framework/CStringArray.h"
+#include "platform/framework/files/CString.h"
+#include "platform/framework/files/CStringArray.h"
 
 inline constexpr const char kListFileName[] = "MidiList.txt";
 

@@ -1,7 +1,7 @@
 // The main dialog's side of the playlist store: where the list file is, and
 // moving the playlist between the file, memory and the list box.
 
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 #include "playlist/ListFile.h"
 #include "ui/CPlayerDlg.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CListBox.h"
-#include "platform/framework/CStringArray.h"
+#include "platform/framework/files/CStringArray.h"
 #include "platform/framework/DataExchange.h"
 #include "res/resource.h"
 

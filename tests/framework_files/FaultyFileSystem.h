@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 
 enum class FsCall { Open, Read, Write, Fsync, Close, Rename, Unlink };
 

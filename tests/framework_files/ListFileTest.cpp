@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/AtomicFileWriter.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/framework/files/AtomicFileWriter.h"
+#include "platform/fs/FileSystem.h"
 #include "playlist/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
 #include "tests/framework_files/FaultyFileSystem.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 
 class CStringArray {
  public:

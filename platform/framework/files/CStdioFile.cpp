@@ -1,4 +1,4 @@
-#include "platform/framework/CStdioFile.h"
+#include "platform/framework/files/CStdioFile.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // open fails with a sharing violation. Programs that take no lock are not
 // kept out.
 
-#include "platform/framework/CFileException.h"
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CFileException.h"
+#include "platform/framework/files/CString.h"
 #include "platform/win/WinTypes.h"
 
 class CFile {

@@ -1,12 +1,12 @@
-#include "platform/framework/CFile.h"
+#include "platform/framework/files/CFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 
 #include <cerrno>
 
-#include "platform/framework/FileErrors.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/framework/files/FileErrors.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
-
-#include "platform/win/Resources.h"
 
 CString CString::Left(int count) const {
   count = std::clamp(count, 0, GetLength());
@@ -97,14 +95,4 @@ void CString::FormatV(const char* format, va_list args) {
   std::vector<char> buffer(static_cast<size_t>(needed) + 1);
   std::vsnprintf(buffer.data(), buffer.size(), format, args);
   m_data.assign(buffer.data(), static_cast<size_t>(needed));
-}
-
-BOOL CString::LoadString(UINT id) {
-  const char* text = win::FindStringResource(id);
-  if (!text) {
-    m_data.clear();
-    return FALSE;
-  }
-  m_data = text;
-  return TRUE;
 }
