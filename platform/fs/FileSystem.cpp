@@ -74,6 +74,8 @@ int FileSystem::Rename(const char* from, const char* to) { return ::rename(from,
 
 int FileSystem::Unlink(const char* path) { return ::unlink(path); }
 
+int FileSystem::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+
 int FileSystem::Readlink(const char* path, std::string& target) {
   // readlink says nothing about the target's length, so grow the buffer
   // until the answer is shorter than the room it had.

@@ -44,6 +44,7 @@ class FileSystem {
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Mkdir(const char* path, mode_t mode);
   // Reads a link's whole target into `target`, however long it is.
   virtual int Readlink(const char* path, std::string& target);
   virtual int GetCwd(std::string& directory);
