@@ -23,6 +23,7 @@
 #include "playlist/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
 #include "tests/framework_files/FaultyFileSystem.h"
+#include "tests/framework_files/ScopedEnv.h"
 #include "tests/framework_files/TestDirectory.h"
 
 namespace {
@@ -34,25 +35,6 @@ Entries ToVector(const CStringArray& array) {
   for (const CString& entry : array) out.push_back(entry.str());
   return out;
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had) setenv(m_name.c_str(), m_old.c_str(), 1);
-    else unsetenv(m_name.c_str());
-  }
-
- private:
-  std::string m_name;
-  std::string m_old;
-  bool m_had = false;
-};
 
 bool Append(CStringArray& entries, const char* entry) {
   entries.Add(entry);

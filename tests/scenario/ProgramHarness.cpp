@@ -1,10 +1,12 @@
 #include "tests/scenario/ProgramHarness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -32,6 +34,13 @@ class ProgramHarness::ExecutableAt : public FileSystem {
     }
     return FileSystem::Open(path, flags, mode);
   }
+  int Access(const char* path, int mode) override {
+    if ((mode & W_OK) && noWrite.count(path)) {
+      errno = EACCES;
+      return -1;
+    }
+    return FileSystem::Access(path, mode);
+  }
   int Readlink(const char* path, std::string& target) override {
     if (std::string(path) == "/proc/self/exe") {
       target = m_exe;
@@ -41,16 +50,22 @@ class ProgramHarness::ExecutableAt : public FileSystem {
   }
 
   std::map<std::string, int> failOpen;
+  std::set<std::string> noWrite;
 
  private:
   std::string m_exe;
 };
 
-ProgramHarness::ProgramHarness() {
-  char pattern[] = "/tmp/vusk-scenario-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (!made) throw std::runtime_error("cannot make a temporary folder");
-  dir = std::string(made) + "/";
+ProgramHarness::ProgramHarness(const std::string& folder) {
+  if (folder.empty()) {
+    char pattern[] = "/tmp/vusk-scenario-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) throw std::runtime_error("cannot make a temporary folder");
+    dir = std::string(made) + "/";
+  } else {
+    dir = folder;
+    m_ownsDir = false;
+  }
   listFile = dir + "MidiList.txt";
   m_fs = new ExecutableAt(dir + "vusk");
   // The file dialog starts in the current folder: the program's, here.
@@ -75,6 +90,8 @@ ProgramHarness::~ProgramHarness() {
   delete m_scope;
   delete m_fs;
   if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << m_oldCwd;
+  if (!m_ownsDir) return;
+  chmod(dir.c_str(), 0755);
   std::string command = "rm -rf '" + dir + "'";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
 }
@@ -163,6 +180,11 @@ void ProgramHarness::Advance(double seconds) {
 }
 
 void ProgramHarness::FailOpen(const std::string& path, int error) { m_fs->failOpen[path] = error; }
+
+void ProgramHarness::LockFolder() {
+  m_fs->noWrite.insert(dir);
+  if (chmod(dir.c_str(), 0555) != 0) ADD_FAILURE() << "cannot make " << dir << " read-only";
+}
 
 std::string ProgramHarness::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
