@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/files/AtomicFileWriter.h"
@@ -187,7 +188,7 @@ CStringArray ReadListFile(const CString& path) {
   }
   CString line;
   while (file.ReadString(line)) {
-    if (!line.IsEmpty()) entries.Add(line);
+    if (!line.IsEmpty()) entries.Add(std::move(line));
   }
   // Everything has been read; closing a file only read can lose nothing.
   file.Abort();

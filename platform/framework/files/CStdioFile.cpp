@@ -14,7 +14,17 @@ namespace {
 constexpr char kEndOfFileMark = 0x1A;
 
 // The bytes that interrupt a run of ordinary line text in text mode.
-bool StopsTextRun(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kEndOfFileMark; }
+// The first byte in [begin, end) that ends a run of line text in text
+// mode: LF, CR, NUL or the end-of-file mark; `end` when there is none. The
+// line end is found first, so the other searches cover one line only.
+const char* FindTextStop(const char* begin, const char* end) {
+  const auto* stop = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
+  if (!stop) stop = end;
+  for (char c : {'\r', '\0', kEndOfFileMark}) {
+    if (const auto* hit = static_cast<const char*>(std::memchr(begin, c, static_cast<size_t>(stop - begin)))) stop = hit;
+  }
+  return stop;
+}
 
 }  // namespace
 
@@ -41,7 +51,7 @@ BOOL CStdioFile::ReadString(CString& line) {
     const char* end = m_readBuffer.data() + m_readEnd;
     const char* stop = begin;
     if (text) {
-      while (stop < end && !StopsTextRun(*stop)) ++stop;
+      stop = FindTextStop(begin, end);
     } else {
       while (stop < end && *stop != '\n' && *stop != '\0') ++stop;
     }
