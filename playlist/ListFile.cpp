@@ -73,7 +73,9 @@ class ListFileLock {
       m_exists = fs.Stat(path, &info) == 0;
       if (!m_exists && errno != ENOENT) CFileException::ThrowErrno(errno, path);
       const std::string locked = m_exists ? path.str() : FolderOf(path.str());
-      m_fd = fs.Open(locked.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (m_exists ? 0 : O_DIRECTORY), 0);
+      m_fd =
+          fs.Open(locked.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (m_exists ? 0 : O_DIRECTORY), 0);
       if (m_fd < 0) {
         if (errno == ENOENT) continue;  // replaced or removed since the look
         CFileException::ThrowErrno(errno, path);
@@ -82,7 +84,8 @@ class ListFileLock {
       if (fs.Fstat(m_fd, &held) != 0) Fail(errno, path);
       if (m_exists && !S_ISREG(held.st_mode)) Fail(EACCES, path);
       // A file system without locks still lets the list be changed, unlocked.
-      if (fs.Flock(m_fd, LOCK_EX) != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
+      if (fs.Flock(m_fd, LOCK_EX) != 0 && errno != ENOLCK && errno != EINVAL &&
+          errno != EOPNOTSUPP) {
         Fail(errno, path);
       }
       struct stat now {};
@@ -149,10 +152,10 @@ CString UserListFilePath() {
     std::string homeDir = home && home[0] == '/' ? home : "";
     if (homeDir.empty()) {
       std::vector<char> buffer(4096);
-      passwd entry {};
+      passwd entry{};
       passwd* found = nullptr;
-      if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-          found->pw_dir[0] == '/') {
+      if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+          found->pw_dir && found->pw_dir[0] == '/') {
         homeDir = found->pw_dir;
       }
     }
@@ -170,7 +173,8 @@ ListPlace LocateListFile(const CString& programDir) {
   // read-only file system refuses it too.
   std::string folder = programDir.str();
   if (folder.empty()) folder = ".";
-  if (FileSystem::Current().Access(folder.c_str(), W_OK | X_OK) != 0) place.userFile = UserListFilePath();
+  if (FileSystem::Current().Access(folder.c_str(), W_OK | X_OK) != 0)
+    place.userFile = UserListFilePath();
   return place;
 }
 

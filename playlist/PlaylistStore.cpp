@@ -21,7 +21,9 @@ void CPlayerDlg::LoadPlaylist() {
   ShowPlaylist();
 }
 
-void CPlayerDlg::ChangePlaylist(const ListChange& change) { m_playlist = ChangeListFile(m_listPlace, change); }
+void CPlayerDlg::ChangePlaylist(const ListChange& change) {
+  m_playlist = ChangeListFile(m_listPlace, change);
+}
 
 void CPlayerDlg::SavePlaylist() {
   ChangePlaylist([](CStringArray&, bool) { return true; });

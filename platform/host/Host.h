@@ -99,7 +99,9 @@ class Host {
   // the file at `path` may have changed: written, replaced by a rename,
   // created or removed. Returns an id for UnwatchFile, or 0 when this host
   // cannot watch files (the default).
-  virtual int WatchFile(const std::string& /*path*/, std::function<void()> /*changed*/) { return 0; }
+  virtual int WatchFile(const std::string& /*path*/, std::function<void()> /*changed*/) {
+    return 0;
+  }
   virtual void UnwatchFile(int /*id*/) {}
 };
 

@@ -56,7 +56,9 @@ std::string Parent(const std::string& path) {
 
 std::string LastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 bool Matches(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*") pattern = "*";  // the classic way to say "every file", dot or not

@@ -94,10 +94,8 @@ TEST(FileNames, PatternListsSplitOnSemicolonsWithoutBlanks) {
     Strings patterns;
   };
   const Case cases[] = {
-      {"*.mid", {"*.mid"}},
-      {" *.mid ; *.midi\t", {"*.mid", "*.midi"}},
-      {";;*.a;", {"*.a"}},
-      {"", {}},
+      {"*.mid", {"*.mid"}}, {" *.mid ; *.midi\t", {"*.mid", "*.midi"}},
+      {";;*.a;", {"*.a"}},  {"", {}},
       {" ; ", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitPatterns(c.text), c.patterns) << c.text;

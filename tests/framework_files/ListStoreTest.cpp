@@ -54,7 +54,8 @@ TEST(ListStore, TheUserStoreFollowsXdgDataHomeElseTheHomeFolder) {
       {"/data/", "/home/u", "/data/vusk/MidiList.txt"},
       {nullptr, "/home/u", "/home/u/.local/share/vusk/MidiList.txt"},
       {"", "/home/u", "/home/u/.local/share/vusk/MidiList.txt"},
-      {"relative/data", "/home/u", "/home/u/.local/share/vusk/MidiList.txt"},  // only absolute paths count
+      {"relative/data", "/home/u",
+       "/home/u/.local/share/vusk/MidiList.txt"},  // only absolute paths count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
@@ -168,8 +169,10 @@ TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
     mode_t type;
   };
   const Case cases[] = {
-      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, S_IFIFO},
-      {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
+      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       S_IFIFO},
+      {"link to /dev/zero",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
       {"socket",
        [](const std::string& p) {
          int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -191,7 +194,8 @@ TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
     ListPlace place{CString(list), CString()};
     alarm(5);
     CFileException read = Caught([&] { ReadListFile(CString(list)); });
-    CFileException changed = Caught([&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
+    CFileException changed = Caught(
+        [&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
     CFileException written = Caught([&] { WriteListFile(CString(list), CStringArray()); });
     alarm(0);
     for (const CFileException* error : {&read, &changed, &written})
@@ -260,14 +264,16 @@ TEST(ListStore, ThousandEditsFromTwoProcessesLoseNothing) {
   for (unsigned i = 0; i < 2; ++i) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(EditAsOneProcess(place, tags[i], 1000 + i, kEditsEach, dir.Path(tags[i] + ".left")));
+    if (child == 0)
+      _exit(EditAsOneProcess(place, tags[i], 1000 + i, kEditsEach, dir.Path(tags[i] + ".left")));
     children.push_back(child);
   }
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: an entry vanished before its delete; 3: a change failed";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "2: an entry vanished before its delete; 3: a change failed";
   }
   std::multiset<std::string> expected = {"/shared/first.mid"};
   for (const std::string& tag : tags) {

@@ -40,10 +40,13 @@ class FileMonitorTest : public ::testing::Test {
   // passed; true if they came.
   static bool ReportedWithinASecond(const int& count, int wanted) {
     bool late = false;
-    guint timeout = g_timeout_add(1000, [](gpointer flag) {
-      *static_cast<bool*>(flag) = true;
-      return G_SOURCE_REMOVE;
-    }, &late);
+    guint timeout = g_timeout_add(
+        1000,
+        [](gpointer flag) {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &late);
     while (count < wanted && !late) g_main_context_iteration(nullptr, TRUE);
     if (!late) g_source_remove(timeout);
     return count >= wanted;
@@ -70,7 +73,8 @@ TEST_F(FileMonitorTest, EveryWayAFileChangesIsReportedWithinASecond) {
   const Case cases[] = {
       {"created", [&] { Write(list, "a\r\n"); }},
       {"written in place", [&] { Write(list, "a\r\nb\r\n"); }},
-      {"replaced by a rename", [&] {
+      {"replaced by a rename",
+       [&] {
          Write(Path(".MidiList.txt.tmp"), "c\r\n");
          ASSERT_EQ(std::rename(Path(".MidiList.txt.tmp").c_str(), list.c_str()), 0);
        }},

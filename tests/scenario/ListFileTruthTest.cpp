@@ -30,7 +30,8 @@ using namespace miditest;
 constexpr const char kDenied[] = " へのｱｸｾｽは拒否されました。";
 
 std::string Song(const std::string& folder, const std::string& name) {
-  Bytes bytes = Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
+  Bytes bytes = Cat({Header(0, 1, 480),
+                     Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
   std::string path = folder + name;
   ProgramHarness::WriteFile(path, std::string(bytes.begin(), bytes.end()));
   return path;
@@ -42,7 +43,9 @@ std::string Lines(const Strings& entries) {
   return bytes;
 }
 
-int Selected(ProgramHarness& p) { return static_cast<int>(SendDlgItemMessageA(p.Main(), IDC_PLAYLIST, LB_GETCURSEL, 0, 0)); }
+int Selected(ProgramHarness& p) {
+  return static_cast<int>(SendDlgItemMessageA(p.Main(), IDC_PLAYLIST, LB_GETCURSEL, 0, 0));
+}
 
 // Puts `path` in the chosen-file field and adds it, as Select and Add would.
 void Add(ProgramHarness& p, const std::string& path) {
@@ -81,7 +84,8 @@ TEST(ListFileTruth, AChangeMadeElsewhereShowsAndTheSelectionStaysOnItsEntry) {
   p.Then([&] { p.ClickRow(1); });
   p.Then([&] {
     // Another program puts an entry in front: the selection moves with b.
-    ProgramHarness::WriteFile(p.listFile, Lines({"/m/new.mid", "/m/a.mid", "/m/b.mid", "/m/c.mid"}));
+    ProgramHarness::WriteFile(p.listFile,
+                              Lines({"/m/new.mid", "/m/a.mid", "/m/b.mid", "/m/c.mid"}));
   });
   p.Then([&] {
     EXPECT_EQ(p.Rows(), (Strings{"/m/new.mid", "/m/a.mid", "/m/b.mid", "/m/c.mid"}));
@@ -102,7 +106,8 @@ TEST(ListFileTruth, AChangeMadeElsewhereShowsAndTheSelectionStaysOnItsEntry) {
 
 TEST(ListFileTruth, DuringPlaybackTheNextSongComesFromTheFileAsItIsThen) {
   ProgramHarness p;
-  std::string one = Song(p.dir, "one.mid"), two = Song(p.dir, "two.mid"), three = Song(p.dir, "three.mid");
+  std::string one = Song(p.dir, "one.mid"), two = Song(p.dir, "two.mid"),
+              three = Song(p.dir, "three.mid");
   ProgramHarness::WriteFile(p.listFile, Lines({one, two}));
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   p.Then([&] {
@@ -162,7 +167,8 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
   };
   const Case cases[] = {
       {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, S_IFIFO},
-      {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
+      {"link to /dev/zero",
+       [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
       {"socket",
        [](const std::string& p) {
          int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -243,14 +249,16 @@ class OtherProgram {
   Strings Do(const std::string& command) {
     Send(command);
     Strings rows;
-    for (std::string line = ReadLine(m_from); line != "."; line = ReadLine(m_from)) rows.push_back(line);
+    for (std::string line = ReadLine(m_from); line != "."; line = ReadLine(m_from))
+      rows.push_back(line);
     return rows;
   }
 
  private:
   void Send(const std::string& command) {
     std::string line = command + "\n";
-    if (write(m_to, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ADD_FAILURE() << "lost command";
+    if (write(m_to, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+      ADD_FAILURE() << "lost command";
   }
 
   static std::string ReadLine(FILE* in) {
@@ -279,7 +287,8 @@ class OtherProgram {
       // The answer comes at the next wait, after what the command set off.
       q.Then(serve);
       std::string what = command.substr(0, command.find(' '));
-      std::string arg = command.find(' ') == std::string::npos ? "" : command.substr(command.find(' ') + 1);
+      std::string arg =
+          command.find(' ') == std::string::npos ? "" : command.substr(command.find(' ') + 1);
       if (what == "add") Add(q, arg);
       else if (what == "delete") DeleteRow(q, std::stoi(arg));
       else if (what == "play") q.Click(IDC_PLAY, q.Main());
@@ -307,7 +316,8 @@ struct Act {
 TEST(ListFileTruth, TwoProgramsOnOneListLoseNothingAndShowTheFile) {
   SharedFolder folder;
   auto song = [&](const std::string& name) { return folder.path + name + ".mid"; };
-  for (const char* name : {"1", "2", "3", "4", "5", "6"}) Song(folder.path, std::string(name) + ".mid");
+  for (const char* name : {"1", "2", "3", "4", "5", "6"})
+    Song(folder.path, std::string(name) + ".mid");
   ProgramHarness::WriteFile(folder.path + "MidiList.txt", Lines({song("1"), song("2")}));
   struct Row {
     const char* name;
@@ -317,13 +327,28 @@ TEST(ListFileTruth, TwoProgramsOnOneListLoseNothingAndShowTheFile) {
     std::string nowPlaying;  // this program's, when it plays
   };
   const Row rows[] = {
-      {"adds from both append to the file", {'A', "add", "3"}, Act{'B', "add", "4"}, {"1", "2", "3", "4"}},
-      {"an entry already gone removes nothing", {'A', "delete", "0"}, Act{'B', "delete", "0"}, {"2", "3", "4"}},
-      {"a row that moved is found by its text", {'A', "delete", "1"}, Act{'B', "delete", "2"}, {"2"}},
-      {"Play plays the file and writes nothing over it", {'A', "add", "5"}, Act{'B', "play", ""}, {"2", "5"}},
+      {"adds from both append to the file",
+       {'A', "add", "3"},
+       Act{'B', "add", "4"},
+       {"1", "2", "3", "4"}},
+      {"an entry already gone removes nothing",
+       {'A', "delete", "0"},
+       Act{'B', "delete", "0"},
+       {"2", "3", "4"}},
+      {"a row that moved is found by its text",
+       {'A', "delete", "1"},
+       Act{'B', "delete", "2"},
+       {"2"}},
+      {"Play plays the file and writes nothing over it",
+       {'A', "add", "5"},
+       Act{'B', "play", ""},
+       {"2", "5"}},
       {"an add while the other plays", {'B', "stop", ""}, Act{'A', "add", "2"}, {"2", "5", "2"}},
       {"of two equal entries the one shown goes", {'A', "delete", "2"}, std::nullopt, {"2", "5"}},
-      {"Play in a window that has not seen the change", {'B', "add", "6"}, Act{'A', "play", ""}, {"2", "5", "6"},
+      {"Play in a window that has not seen the change",
+       {'B', "add", "6"},
+       Act{'A', "play", ""},
+       {"2", "5", "6"},
        "1/3  " + song("2")},
       {"a delete while the other plays", {'B', "delete", "0"}, std::nullopt, {"5", "6"}},
       {"stop", {'A', "stop", ""}, std::nullopt, {"5", "6"}},

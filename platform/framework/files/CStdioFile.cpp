@@ -18,10 +18,13 @@ constexpr char kEndOfFileMark = 0x1A;
 // mode: LF, CR, NUL or the end-of-file mark; `end` when there is none. The
 // line end is found first, so the other searches cover one line only.
 const char* FindTextStop(const char* begin, const char* end) {
-  const auto* stop = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
+  auto find = [](const char* from, const char* to, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(to - from)));
+  };
+  const char* stop = find(begin, end, '\n');
   if (!stop) stop = end;
   for (char c : {'\r', '\0', kEndOfFileMark}) {
-    if (const auto* hit = static_cast<const char*>(std::memchr(begin, c, static_cast<size_t>(stop - begin)))) stop = hit;
+    if (const char* hit = find(begin, stop, c)) stop = hit;
   }
   return stop;
 }

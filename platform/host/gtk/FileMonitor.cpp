@@ -4,7 +4,8 @@
 
 namespace host {
 
-FileMonitor::FileMonitor(const std::string& path, std::function<void()> changed) : m_changed(std::move(changed)) {
+FileMonitor::FileMonitor(const std::string& path, std::function<void()> changed)
+    : m_changed(std::move(changed)) {
   GFile* file = g_file_new_for_path(path.c_str());
   // Moves are reported as moves, so that a rename over the file is one event
   // rather than a removal and a creation.
@@ -27,7 +28,8 @@ FileMonitor::~FileMonitor() {
 void FileMonitor::OnChanged(GFileMonitor*, void*, void*, int event, void* self) {
   // Attribute changes (mode, owner, times alone) leave the list as it was;
   // the end of a run of changes is reported with the changes themselves.
-  if (event == G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED || event == G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT ||
+  if (event == G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED ||
+      event == G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT ||
       event == G_FILE_MONITOR_EVENT_PRE_UNMOUNT || event == G_FILE_MONITOR_EVENT_UNMOUNTED)
     return;
   static_cast<FileMonitor*>(self)->m_changed();
