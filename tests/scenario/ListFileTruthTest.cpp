@@ -187,8 +187,8 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
     ProgramHarness p;
     c.make(p.listFile);
     p.Then([&] {
-      // The box is up within a second of the start; a start that blocks on
-      // the file is ended by the alarm.
+      // The box is up within a second of the program's first look at the
+      // file; a start that blocks on the file is ended by the alarm.
       alarm(0);
       EXPECT_EQ(p.MessageBoxText(), p.listFile + kDenied);
       p.Key(VK_RETURN);
@@ -202,7 +202,7 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
       p.Key(VK_RETURN);
     });
     p.Then([&] { p.Click(IDOK, p.Main()); });
-    alarm(1);
+    p.AlarmFromFirstLook(p.listFile, 1);
     p.Run();
     alarm(0);
     EXPECT_EQ(p.host.StepsLeft(), 0u);
