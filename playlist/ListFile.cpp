@@ -77,7 +77,7 @@ class ListFileLock {
           fs.Open(locked.c_str(),
                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (m_exists ? 0 : O_DIRECTORY), 0);
       if (m_fd < 0) {
-        if (errno == ENOENT) continue;  // replaced or removed since the look
+        if (errno == ENOENT && m_exists) continue;  // removed since the look
         CFileException::ThrowErrno(errno, path);
       }
       struct stat held {};

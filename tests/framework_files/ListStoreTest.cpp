@@ -206,6 +206,16 @@ TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
   }
 }
 
+TEST(ListStore, AListInAFolderThatIsGoneIsReportedAndNothingIsMade) {
+  TestDirectory dir;
+  const std::string list = dir.Path("gone/") + kListFileName;
+  ListPlace place{CString(list), CString()};
+  CFileException error =
+      Caught([&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
+  EXPECT_EQ(error.GetErrorMessage().str(), list + " が見つかりません。");
+  EXPECT_FALSE(TestDirectory::Exists(dir.Path("gone")));
+}
+
 // --- two processes -----------------------------------------------------------
 
 // One process's share of the edits: adds entries of its own and deletes
