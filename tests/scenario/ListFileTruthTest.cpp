@@ -249,8 +249,13 @@ class OtherProgram {
   Strings Do(const std::string& command) {
     Send(command);
     Strings rows;
-    for (std::string line = ReadLine(m_from); line != "."; line = ReadLine(m_from))
+    for (std::string line = ReadLine(m_from); line != "."; line = ReadLine(m_from)) {
+      if (feof(m_from)) {
+        ADD_FAILURE() << "the other program ended before answering " << command;
+        break;
+      }
       rows.push_back(line);
+    }
     return rows;
   }
 
