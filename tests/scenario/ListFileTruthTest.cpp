@@ -2,6 +2,7 @@
 // editing one list, the window following changes made elsewhere, a program
 // folder that cannot be written, and list files that are not files.
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -233,6 +234,8 @@ class OtherProgram {
     }
     close(toChild[0]);
     close(fromChild[1]);
+    // A child that has ended makes a write fail, rather than end this process.
+    signal(SIGPIPE, SIG_IGN);
     m_to = toChild[1];
     m_from = fdopen(fromChild[0], "r");
   }
