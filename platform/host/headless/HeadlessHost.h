@@ -93,7 +93,9 @@ class HeadlessHost : public Host {
   void SetClipboardText(std::string_view utf8) override { m_clipboard = std::string(utf8); }
   // Watched files are looked at whenever the program waits or polls: a file
   // that is now another file, or has another size or time of change, or has
-  // come or gone, is reported.
+  // come or gone, is reported. (A rewrite in place to the same size within
+  // one tick of the file system's clock is not seen; the program's own saves
+  // always make a new file.)
   int WatchFile(const std::string& path, std::function<void()> changed) override;
   void UnwatchFile(int id) override { m_watches.erase(id); }
 
