@@ -72,7 +72,7 @@
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/mci/Mci.h"
 #include "platform/mci/Synthesizer.h"
 #include "platform/win/WinApi.h"

@@ -1,7 +1,10 @@
 // Times saving and loading a list file of 100,000 entries of 80 bytes each,
-// the save including its sync to disk, and prints the median of a few runs:
+// the save including its sync to disk, and one Add and one Delete made as
+// the program makes them (the lock, the read of the file as it is, the
+// change, the save), and prints the median of a few runs:
 //   playlist_save_100k_ms: <value> ms
 //   playlist_load_100k_ms: <value> ms
+//   playlist_edit_100k_ms: <value> ms
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/CFileException.h"
-#include "playlist/ListFile.h"
+#include "platform/framework/files/CFileException.h"
+#include "playlist/store/ListFile.h"
 
 namespace {
 
@@ -67,8 +70,28 @@ int main() {
       std::fprintf(stderr, "loaded %zu entries, expected %d\n", loaded, kEntries);
       status = 1;
     }
+    // The Delete finds the entry added at the end by its place.
+    const ListPlace place{path, CString()};
+    const CString added("/home/user/music/new.mid");
+    double edit = MedianMilliseconds([&] {
+      ChangeListFile(place, [&](CStringArray& e, bool) {
+        e.Add(added);
+        return true;
+      });
+      ChangeListFile(place, [&](CStringArray& e, bool) {
+        int last = e.GetSize() - 1;
+        if (last < 0 || !(e[last] == added)) return false;
+        e.RemoveAt(last);
+        return true;
+      });
+    });
+    if (ReadListFile(path).GetSize() != kEntries) {
+      std::fprintf(stderr, "the edits did not leave %d entries\n", kEntries);
+      status = 1;
+    }
     std::printf("playlist_save_100k_ms: %.2f ms\n", save);
     std::printf("playlist_load_100k_ms: %.2f ms\n", load);
+    std::printf("playlist_edit_100k_ms: %.2f ms\n", edit);
   } catch (const CException& error) {
     std::fprintf(stderr, "%s\n", error.what());
     status = 1;

@@ -1,9 +1,10 @@
-// Continuous repeat playback: Play plays every entry in turn through the
-// sequencer and starts again at the top, keeping the window alive with its
-// own message pump while a song sounds; Stop ends it. The sequencer reports
-// the end of a song by posting MM_MCINOTIFY to the main dialog. The pump
-// gives the dialog its keyboard (Tab, arrows, Space, Enter, Escape) as the
-// dialog's own loop does, so Stop can be reached without a mouse.
+// Continuous repeat playback: Play plays every entry of the list file in
+// turn through the sequencer and starts again at the top, keeping the
+// window alive with its own message pump while a song sounds; Stop ends it.
+// The sequencer reports the end of a song by posting MM_MCINOTIFY to the
+// main dialog. The pump gives the dialog its keyboard (Tab, arrows, Space,
+// Enter, Escape) as the dialog's own loop does, so Stop can be reached
+// without a mouse.
 
 #include "app/CPlayerApp.h"
 #include "platform/framework/Afx.h"
@@ -35,13 +36,16 @@ bool CPlayerDlg::OpenSong(const CString& path) {
 
 void CPlayerDlg::OnPlay() {
   m_nNextSong = 0;
-  if (m_playlist.GetSize() == 0) return;
-  SavePlaylist();
-  LoadPlaylist();
+  // Play plays what the list file holds now, and writes it only to make it
+  // when there is none: another window's change is never written over.
+  ChangePlaylist([](CStringArray&, bool fileExists) { return !fileExists; });
+  ShowPlaylist(true);
   if (m_playlist.GetSize() == 0) return;
   m_bContinue = TRUE;
   CPlayerApp* app = App();
-  while (true) {
+  for (bool first = true;; first = false) {
+    // Each next song comes from the list file as it is then.
+    if (!first) FollowPlaylist();
     int count = m_playlist.GetSize();
     if (count == 0) return;
     int index = m_nNextSong;

@@ -1,8 +1,10 @@
 // Editing the playlist: choosing a file, adding it, deleting the selected
-// entry. Every change reaches the list file before the handler returns.
+// entry. Every change is made on the list file as it is now, under its lock,
+// and reaches the disk before the handler returns; the window then shows the
+// file. A change that fails changes nothing anywhere.
 
 #include "platform/framework/CFileDialog.h"
-#include "playlist/ListFile.h"
+#include "playlist/store/ListFile.h"
 #include "ui/CPlayerDlg.h"
 
 void CPlayerDlg::OnSelectFile() {
@@ -17,22 +19,29 @@ void CPlayerDlg::OnAdd() {
   // An empty entry is never added: it would be a blank line in the list
   // file and a song that cannot play.
   if (m_strSelectedFile.IsEmpty()) return;
-  ReadPlaylist();
-  m_playlist.Add(m_strSelectedFile);
+  const CString added = m_strSelectedFile;
+  ChangePlaylist([&added](CStringArray& entries, bool) {
+    entries.Add(added);
+    return true;
+  });
   ShowPlaylist();
-  SavePlaylist();
 }
 
 void CPlayerDlg::OnDelete() {
   int index = m_listBox.GetCurSel();
   if (index == LB_ERR || index >= m_playlist.GetSize()) return;
-  // The shortened list reaches the disk first; only then does the entry
-  // leave memory and the screen, so a failure changes nothing anywhere.
-  CStringArray shortened;
-  for (int i = 0; i < m_playlist.GetSize(); ++i)
-    if (i != index) shortened.Add(m_playlist[i]);
-  WriteListFile(ListFilePath(), shortened);
-  m_playlist = shortened;
+  const CString text = m_playlist[index];
+  // The file may have changed since the window last showed it: the entry
+  // goes from where it is shown if it is still there, else its first copy;
+  // when it is gone, nothing is removed and the window shows the file.
+  ChangePlaylist([index, &text](CStringArray& entries, bool) {
+    int at = index < entries.GetSize() && entries[index] == text ? index : -1;
+    for (int i = 0; at < 0 && i < entries.GetSize(); ++i)
+      if (entries[i] == text) at = i;
+    if (at < 0) return false;
+    entries.RemoveAt(at);
+    return true;
+  });
   ShowPlaylist();
   GetDlgItem(IDC_DELETE)->EnableWindow(FALSE);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an include goes against the layers of the tree. Lowest first:
-#   platform/base -> platform/render -> platform/host -> platform/win
-#   -> platform/framework -> the program (app, ui, playlist, playback, res)
+#   platform/base and platform/fs -> platform/render -> platform/host
+#   -> platform/win -> platform/framework
+#   -> the program (app, ui, playlist, playback, res)
 # platform/mci stands beside them and uses platform/base alone. A folder may
 # include its own headers and those of any lower layer; no two folders may
 # include each other; only platform/host/gtk includes GTK and only
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 layer_of() {
   case "$1" in
-    platform/base*) echo 0 ;;
+    platform/base* | platform/fs*) echo 0 ;;
     platform/render*) echo 1 ;;
     platform/host*) echo 2 ;;
     platform/win*) echo 3 ;;

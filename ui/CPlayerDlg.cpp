@@ -18,6 +18,7 @@ const afx::MessageEntry CPlayerDlg::kMessageEntries[] = {
     // wait nor the application's pre-filter sees (message boxes, the file
     // dialog, the window menu) still end the song.
     afx::Message(MM_MCINOTIFY, &CPlayerDlg::OnMciNotify),
+    afx::Message(WM_LISTFILE_CHANGED, &CPlayerDlg::OnListFileChanged),
 };
 
 const afx::MessageMap CPlayerDlg::messageMap = {&CDialog::messageMap, kMessageEntries};
@@ -53,12 +54,14 @@ BOOL CPlayerDlg::OnInitDialog() {
   SetIcon(m_hIcon, FALSE);
 
   m_strProgramDir = GetProgramDir();
+  m_listPlace = LocateListFile(m_strProgramDir);
   m_strSelectedFile.Empty();
 
   GetDlgItem(IDC_STOP)->EnableWindow(FALSE);
   GetDlgItem(IDC_DELETE)->EnableWindow(FALSE);
   GetDlgItem(IDC_ADD)->EnableWindow(FALSE);
 
+  WatchPlaylist();
   LoadPlaylist();
   SavePlaylist();
   return TRUE;

@@ -5,9 +5,13 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CListBox.h"
-#include "platform/framework/CStringArray.h"
+#include "platform/framework/files/CStringArray.h"
 #include "platform/framework/DataExchange.h"
+#include "playlist/store/ListFile.h"
 #include "res/resource.h"
+
+// Posted by the file watches on the list file.
+constexpr UINT WM_LISTFILE_CHANGED = WM_USER + 0x100;
 
 class CPlayerDlg : public CDialog {
  public:
@@ -22,11 +26,18 @@ class CPlayerDlg : public CDialog {
   CString m_strNowPlaying;   // shown in control 1007
   HICON m_hIcon = nullptr;   // the program icon
 
+  ListPlace m_listPlace;     // where the list file is read and written
+
   // The playlist store.
   CString GetProgramDir();
   CString ListFilePath() const;
+  // Reads the list file and shows it; a failure is thrown.
   void LoadPlaylist();
+  // Writes the list file back as it is now, in its clean form.
   void SavePlaylist();
+  // Shows the list file as it is now, keeping the selection on the same
+  // entry; a file that cannot be read leaves the list as it was.
+  void FollowPlaylist();
   // Takes at most one message from the queue and dispatches it; waits for
   // one when the queue is empty.
   void PumpOneMessage();
@@ -50,6 +61,7 @@ class CPlayerDlg : public CDialog {
   void OnDelete();
   void OnSelChangeList();
   LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnListFileChanged(WPARAM wParam, LPARAM lParam);
 
   static const afx::MessageEntry kMessageEntries[];
   static const afx::MessageMap messageMap;
@@ -58,8 +70,15 @@ class CPlayerDlg : public CDialog {
  private:
   // Reads the list file into m_playlist.
   void ReadPlaylist();
-  // Refills the list box from m_playlist and shows the fields.
-  void ShowPlaylist();
+  // Makes `change` on the list file as it is now (see ChangeListFile) and
+  // takes the file's entries into m_playlist.
+  void ChangePlaylist(const ListChange& change);
+  // Refills the list box from m_playlist and shows the fields. With
+  // `keepSelection`, the entry selected before stays selected when it is
+  // still there (at its place, else the first with its text).
+  void ShowPlaylist(bool keepSelection = false);
+  // Watches the list file (and the per-user one) for changes by others.
+  void WatchPlaylist();
   // Opens `path` under the sequencer alias; false if it cannot be opened.
   bool OpenSong(const CString& path);
   bool m_aliasOpen = false;  // "myseq" is open and not yet closed

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 #include "platform/win/CommonDialogs.h"
 
 class CWnd;

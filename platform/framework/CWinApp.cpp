@@ -2,7 +2,7 @@
 
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWnd.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/WinApi.h"
 

@@ -4,7 +4,7 @@
 // modal loops to its pre-filter, and routes the help command to it.
 
 #include "platform/framework/CCmdTarget.h"
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 
 class CWnd;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/framework/Afx.h"
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DataExchange.h"
 

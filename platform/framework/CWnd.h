@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/framework/CCmdTarget.h"
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 #include "platform/win/WinApi.h"
 
 class CDataExchange;

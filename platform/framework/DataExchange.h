@@ -2,7 +2,7 @@
 // Data exchange between a dialog's members and its controls: members to
 // controls with UpdateData(FALSE), controls to members with UpdateData(TRUE).
 
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CWnd;

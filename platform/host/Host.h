@@ -5,6 +5,7 @@
 // implements) and the window system's requests into native windows. It never
 // calls program code and owns no rule of dialogs, focus or keys.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +145,15 @@ class Host {
   // Something in the accessibility description of `top` changed; a host
   // that serves a screen reader passes it on.
   virtual void AccessibleChanged(HWND, const AccessibleEvent&) {}
+
+  // Calls `changed` from the host's event loop, on its own thread, whenever
+  // the file at `path` may have changed: written, replaced by a rename,
+  // created or removed. Returns an id for UnwatchFile, or 0 when this host
+  // cannot watch files (the default).
+  virtual int WatchFile(const std::string& /*path*/, std::function<void()> /*changed*/) {
+    return 0;
+  }
+  virtual void UnwatchFile(int /*id*/) {}
 };
 
 // The host the window system uses; set once at start-up.

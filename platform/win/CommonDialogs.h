@@ -1,6 +1,6 @@
 #pragma once
 // The window system's file-open dialog, under the names programs are
-// written against, and the seam through which it reads folders. The dialog
+// written against. It reads folders through the file-system seam. The dialog
 // is drawn by our own renderer and runs a modal loop of the window system;
 // its owner is disabled while it is up.
 
@@ -60,50 +60,5 @@ constexpr int kFileDialogUpId = 1102;      // push button: one folder up
 constexpr int kFileDialogListId = 1120;    // list box: "name/" for folders, then files
 constexpr int kFileDialogTypeId = 1136;    // one-line list box: the filter descriptions
 constexpr int kFileDialogNameId = 1152;    // edit: the file name
-
-struct DirectoryEntry {
-  std::string name;
-  bool isDirectory = false;  // a folder, or a link to one
-};
-
-// Where the file dialog reads folders. The class itself reads the real file
-// system; a test derives from it and installs its instance with
-// ScopedDirectoryReader, which is how an unreadable folder is tested even
-// where permission bits do not bind the process (root).
-class DirectoryReader {
- public:
-  DirectoryReader() = default;
-  DirectoryReader(const DirectoryReader&) = delete;
-  DirectoryReader& operator=(const DirectoryReader&) = delete;
-  virtual ~DirectoryReader() = default;
-
-  // The entries of folder `path` without "." and "..", in no order; false,
-  // with an errno value in `error`, when the folder cannot be read.
-  virtual bool List(const std::string& path, std::vector<DirectoryEntry>& entries, int& error);
-
-  enum class Kind { Missing, File, Directory };
-  // What `path` names, following symbolic links.
-  virtual Kind KindOf(const std::string& path);
-
-  // The reader the file dialog uses: the real one unless a test installed another.
-  static DirectoryReader& Current();
-
- private:
-  friend class ScopedDirectoryReader;
-  static DirectoryReader* Exchange(DirectoryReader* next);
-};
-
-// Installs a reader for the lifetime of this object and puts the previous
-// one back afterwards. Scopes nest; they must end in reverse order.
-class ScopedDirectoryReader {
- public:
-  explicit ScopedDirectoryReader(DirectoryReader& reader) : m_previous(DirectoryReader::Exchange(&reader)) {}
-  ~ScopedDirectoryReader() { DirectoryReader::Exchange(m_previous); }
-  ScopedDirectoryReader(const ScopedDirectoryReader&) = delete;
-  ScopedDirectoryReader& operator=(const ScopedDirectoryReader&) = delete;
-
- private:
-  DirectoryReader* m_previous;
-};
 
 }  // namespace win

@@ -7,22 +7,18 @@
 // flags ask for it. The dialog's state lives on one OpenFileDialog object
 // for the length of one GetOpenFileNameA call.
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/base/AsciiCase.h"
-#include "platform/base/Utf8.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/win/CommonDialogs.h"
+#include "platform/win/FileNames.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/WindowSystem.h"
 
@@ -30,11 +26,11 @@ namespace win {
 
 namespace {
 
+using namespace filenames;
+
 // The reason the last dialog of this thread failed: it is the contract of
 // CommDlgExtendedError, read right after the call returns.
 thread_local DWORD t_lastError = 0;
-
-DirectoryReader* g_reader = nullptr;
 
 constexpr int kIdFolder = kFileDialogFolderId;
 constexpr int kIdUp = kFileDialogUpId;
@@ -69,144 +65,18 @@ constexpr base::DialogTemplate kTemplate = {
 
 constexpr const char* kDefaultTitle = "ファイルを開く";
 
-// Paths.
+enum class Kind { Missing, File, Directory };
 
-// Collapses "//", "." and ".." of an absolute path by its text alone.
-std::string Normalize(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t slash = path.find('/', i);
-    if (slash == std::string_view::npos) slash = path.size();
-    std::string_view part = path.substr(i, slash - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    i = slash + 1;
-  }
-  std::string result;
-  for (std::string_view part : parts) {
-    result += '/';
-    result += part;
-  }
-  return result.empty() ? "/" : result;
+// What `path` names, following symbolic links.
+Kind KindOf(const std::string& path) {
+  struct stat info {};
+  if (FileSystem::Current().Stat(path.c_str(), &info) != 0) return Kind::Missing;
+  return S_ISDIR(info.st_mode) ? Kind::Directory : Kind::File;
 }
-
-std::string Join(const std::string& folder, std::string_view name) {
-  return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
-}
-
-std::string Parent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-std::string LastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string CurrentFolder() {
-  std::vector<char> buffer(4096);
-  while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE) return {};
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
-// Patterns.
-
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
-
-
-// "*" matches any run of characters, "?" one character (a whole UTF-8
-// sequence), everything else itself with ASCII letters in either case.
-bool Matches(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*") pattern = "*";  // the classic way to say "every file", dot or not
-  size_t p = 0;
-  size_t s = 0;
-  size_t starP = std::string_view::npos;
-  size_t starS = 0;
-  while (s < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starS = s;
-    } else if (p < pattern.size() && pattern[p] == '?') {
-      ++p;
-      s = base::NextCharBoundary(name, s);
-    } else if (p < pattern.size() && base::FoldAscii(pattern[p]) == base::FoldAscii(name[s])) {
-      ++p;
-      ++s;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      starS = base::NextCharBoundary(name, starS);
-      s = starS;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-// "*.mid; *.midi" gives the patterns without the blanks around them.
-std::vector<std::string> SplitPatterns(std::string_view text) {
-  std::vector<std::string> patterns;
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t semicolon = text.find(';', i);
-    if (semicolon == std::string_view::npos) semicolon = text.size();
-    std::string_view one = TrimBlanks(text.substr(i, semicolon - i));
-    if (!one.empty()) patterns.emplace_back(one);
-    i = semicolon + 1;
-  }
-  return patterns;
-}
-
-std::string JoinPatterns(const std::vector<std::string>& patterns) {
-  std::string text;
-  for (const std::string& p : patterns) text += (text.empty() ? "" : ";") + p;
-  return text;
-}
-
-struct Filter {
-  std::string description;
-  std::vector<std::string> patterns;
-};
-
-std::vector<Filter> ParseFilters(const char* list) {
-  std::vector<Filter> filters;
-  while (list && *list) {
-    Filter filter;
-    filter.description = list;
-    list += filter.description.size() + 1;
-    std::string patterns = list;
-    filter.patterns = SplitPatterns(patterns);
-    filters.push_back(std::move(filter));
-    if (patterns.empty()) break;
-    list += patterns.size() + 1;
-  }
-  return filters;
-}
-
-// Folders and files each in name order, ignoring the case of ASCII letters;
-// names equal but for case keep a fixed order by their bytes.
-bool NameLess(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    char x = base::FoldAscii(a[i]);
-    char y = base::FoldAscii(b[i]);
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
+  std::string folder;
+  return FileSystem::Current().GetCwd(folder) == 0 ? folder : std::string();
 }
 
 std::string ReasonText(int error) {
@@ -332,7 +202,7 @@ BOOL OpenFileDialog::Finish() {
   if (!m_filters.empty()) m_ofn->nFilterIndex = static_cast<DWORD>(m_filterIndex + 1);
   // The folder may not exist (nothing asked for it to); the current folder
   // then simply stays where it is.
-  if (!(m_ofn->Flags & OFN_NOCHANGEDIR)) (void)chdir(Parent(path).c_str());
+  if (!(m_ofn->Flags & OFN_NOCHANGEDIR)) (void)FileSystem::Current().Chdir(Parent(path).c_str());
   return TRUE;
 }
 
@@ -438,8 +308,7 @@ void OpenFileDialog::OnTypedPattern(const std::string& typed) {
 
 void OpenFileDialog::OnTypedName(const std::string& typed) {
   std::string path = Normalize(typed[0] == '/' ? typed : Join(m_folder, typed));
-  DirectoryReader::Kind kind = DirectoryReader::Current().KindOf(path);
-  if (kind == DirectoryReader::Kind::Directory) {
+  if (KindOf(path) == Kind::Directory) {
     if (OpenFolder(path)) SetName(PatternText());
     return;
   }
@@ -472,12 +341,11 @@ void OpenFileDialog::OnFilterChanged() {
 
 // The checks the caller asked for, then the end of the dialog.
 void OpenFileDialog::Choose(const std::string& path) {
-  DirectoryReader& reader = DirectoryReader::Current();
-  if ((m_ofn->Flags & OFN_PATHMUSTEXIST) && reader.KindOf(Parent(path)) != DirectoryReader::Kind::Directory) {
+  if ((m_ofn->Flags & OFN_PATHMUSTEXIST) && KindOf(Parent(path)) != Kind::Directory) {
     Warn(Parent(path) + "\nパスが見つかりません。\nパスが正しいかどうか確認してください。", MB_ICONEXCLAMATION);
     return;
   }
-  if ((m_ofn->Flags & OFN_FILEMUSTEXIST) && reader.KindOf(path) != DirectoryReader::Kind::File) {
+  if ((m_ofn->Flags & OFN_FILEMUSTEXIST) && KindOf(path) != Kind::File) {
     Warn(LastComponent(path) + "\nファイルが見つかりません。\nファイル名が正しいかどうか確認してください。",
          MB_ICONEXCLAMATION);
     return;
@@ -488,11 +356,10 @@ void OpenFileDialog::Choose(const std::string& path) {
 }
 
 bool OpenFileDialog::ReadFolder(const std::string& path, std::vector<DirectoryEntry>& entries, bool report) {
-  int error = 0;
   entries.clear();
-  if (DirectoryReader::Current().List(path, entries, error)) return true;
+  if (FileSystem::Current().ReadDirectory(path.c_str(), entries) == 0) return true;
   if (report) {
-    std::string reason = ReasonText(error);
+    std::string reason = ReasonText(errno);
     Warn(path + "\nフォルダーを開けません。" + (reason.empty() ? "" : "\n" + reason), MB_ICONSTOP);
   }
   return false;
@@ -566,52 +433,6 @@ std::string OpenFileDialog::Name() const {
 void OpenFileDialog::Warn(const std::string& text, UINT icon) { MessageBoxA(m_dialog, text.c_str(), m_title.c_str(), icon); }
 
 }  // namespace
-
-bool DirectoryReader::List(const std::string& path, std::vector<DirectoryEntry>& entries, int& error) {
-  DIR* dir = opendir(path.c_str());
-  if (!dir) {
-    error = errno;
-    return false;
-  }
-  for (;;) {
-    errno = 0;
-    dirent* entry = readdir(dir);
-    if (!entry) break;
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      // The entry's own type is not known, or it is a link: ask where it leads.
-      struct stat info;
-      isDirectory = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-    }
-    entries.push_back(DirectoryEntry{std::string(name), isDirectory});
-  }
-  int readError = errno;
-  closedir(dir);
-  if (readError != 0) {
-    error = readError;
-    return false;
-  }
-  return true;
-}
-
-DirectoryReader::Kind DirectoryReader::KindOf(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return Kind::Missing;
-  return S_ISDIR(info.st_mode) ? Kind::Directory : Kind::File;
-}
-
-DirectoryReader& DirectoryReader::Current() {
-  static DirectoryReader real;
-  return g_reader ? *g_reader : real;
-}
-
-DirectoryReader* DirectoryReader::Exchange(DirectoryReader* next) {
-  DirectoryReader* previous = g_reader;
-  g_reader = next;
-  return previous;
-}
 
 }  // namespace win
 

@@ -16,6 +16,14 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
 
+// File watches. Posts `message` to `hwnd`, with the watch's id in wParam,
+// whenever the file at `path` may have changed: written, replaced by a
+// rename, created or removed. Returns the id, or 0 when the host cannot
+// watch files. A watch ends with KillFileWatch, or posts nothing more once
+// its window is gone.
+UINT SetFileWatch(HWND hwnd, LPCSTR path, UINT message);
+BOOL KillFileWatch(UINT id);
+
 // Windows.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU idOrMenu, LPARAM param);

@@ -13,6 +13,7 @@
 
 #include "DialogDriver.h"
 #include "TempTree.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/WindowSystem.h"
 
@@ -347,15 +348,15 @@ TEST_F(FileDialogTest, ATypedWildcardFiltersTheListAndTheDialogStays) {
 
 // Fails to read one folder, the way a folder without read permission fails
 // for anyone but root.
-class DeniedFolder : public win::DirectoryReader {
+class DeniedFolder : public FileSystem {
  public:
   explicit DeniedFolder(std::string path) : m_path(std::move(path)) {}
-  bool List(const std::string& path, std::vector<win::DirectoryEntry>& entries, int& error) override {
+  int ReadDirectory(const char* path, std::vector<DirectoryEntry>& entries) override {
     if (path == m_path) {
-      error = EACCES;
-      return false;
+      errno = EACCES;
+      return -1;
     }
-    return DirectoryReader::List(path, entries, error);
+    return FileSystem::ReadDirectory(path, entries);
   }
 
  private:
@@ -363,8 +364,8 @@ class DeniedFolder : public win::DirectoryReader {
 };
 
 TEST_F(FileDialogTest, AFolderThatCannotBeOpenedIsReportedAndTheDialogStays) {
-  DeniedFolder reader(m_tree.Path("sub"));
-  win::ScopedDirectoryReader scope(reader);
+  DeniedFolder fileSystem(m_tree.Path("sub"));
+  ScopedFileSystem scope(fileSystem);
   struct Case {
     const char* how;
     std::function<void()> open;

@@ -10,7 +10,7 @@
 
 #include "platform/framework/Afx.h"
 #include "platform/framework/CDialog.h"
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"

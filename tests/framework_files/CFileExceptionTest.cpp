@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 
 namespace {
 

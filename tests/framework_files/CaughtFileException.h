@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 
 template <typename Action>
 CFileException Caught(Action action) {

@@ -93,3 +93,11 @@ int FaultyFileSystem::Readlink(const char* path, std::string& target) {
   target = it->second;
   return 0;
 }
+
+int FaultyFileSystem::Access(const char* path, int mode) {
+  if (int err = FaultFor(FsCall::Access, path)) {
+    errno = err;
+    return -1;
+  }
+  return FileSystem::Access(path, mode);
+}

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 
-enum class FsCall { Open, Read, Write, Fsync, Close, Rename, Unlink };
+enum class FsCall { Open, Read, Write, Fsync, Close, Rename, Unlink, Access };
 
 class FaultyFileSystem : public FileSystem {
  public:
@@ -27,6 +27,7 @@ class FaultyFileSystem : public FileSystem {
   int Close(int fd) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
+  int Access(const char* path, int mode) override;
   int Readlink(const char* path, std::string& target) override;
 
  private:

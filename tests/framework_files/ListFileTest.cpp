@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/AtomicFileWriter.h"
-#include "platform/framework/FileSystem.h"
-#include "playlist/ListFile.h"
+#include "platform/framework/files/AtomicFileWriter.h"
+#include "platform/fs/FileSystem.h"
+#include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/TestDirectory.h"

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/framework/CStdioFile.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/framework/files/CStdioFile.h"
+#include "platform/fs/FileSystem.h"
 #include "tests/framework_files/CaughtFileException.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/TestDirectory.h"

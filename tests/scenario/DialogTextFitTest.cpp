@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 #include "platform/framework/Afx.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Colors.h"

@@ -3,6 +3,7 @@
 // following every change, also while a song plays.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/win/CommonDialogs.h"
 #include "tests/mci/MidiBytes.h"
@@ -153,17 +154,19 @@ TEST(PlaylistEdit, AFailedDeleteChangesNothingInMemoryOnScreenOrOnDisk) {
   EXPECT_EQ(p.host.StepsLeft(), 0u);
 }
 
-TEST(PlaylistEdit, DeletingWhenTheListFileIsGoneWritesTheShortenedList) {
+TEST(PlaylistEdit, DeletingWhenTheListFileIsGoneRemovesNothingAndShowsTheFile) {
   ProgramHarness p;
   ProgramHarness::WriteFile(p.listFile, "/m/a.mid\r\n/m/b.mid\r\n");
+  p.Then([&] { p.ClickRow(1); });
   p.Then([&] {
+    // Another program removes the list before the window has heard of it.
     std::remove(p.listFile.c_str());
-    p.ClickRow(1);
+    p.Click(IDC_DELETE, p.Main());
   });
-  p.Then([&] { p.Click(IDC_DELETE, p.Main()); });
   p.Then([&] {
-    EXPECT_EQ(p.Rows(), (Strings{"/m/a.mid"}));
-    EXPECT_EQ(ProgramHarness::ReadFile(p.listFile), "/m/a.mid\r\n");
+    EXPECT_TRUE(p.Rows().empty());
+    EXPECT_FALSE(p.Enabled(IDC_DELETE));
+    EXPECT_EQ(access(p.listFile.c_str(), F_OK), -1) << "nothing was written";
     p.Click(IDOK, p.Main());
   });
   p.Run();

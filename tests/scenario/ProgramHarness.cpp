@@ -1,10 +1,12 @@
 #include "tests/scenario/ProgramHarness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -24,13 +26,25 @@
 class ProgramHarness::ExecutableAt : public FileSystem {
  public:
   explicit ExecutableAt(std::string exe) : m_exe(std::move(exe)) {}
+  int Stat(const char* path, struct stat* info) override {
+    Look(path);
+    return FileSystem::Stat(path, info);
+  }
   int Open(const char* path, int flags, mode_t mode) override {
+    Look(path);
     auto it = failOpen.find(path);
     if (it != failOpen.end()) {
       errno = it->second;
       return -1;
     }
     return FileSystem::Open(path, flags, mode);
+  }
+  int Access(const char* path, int mode) override {
+    if ((mode & W_OK) && noWrite.count(path)) {
+      errno = EACCES;
+      return -1;
+    }
+    return FileSystem::Access(path, mode);
   }
   int Readlink(const char* path, std::string& target) override {
     if (std::string(path) == "/proc/self/exe") {
@@ -41,16 +55,30 @@ class ProgramHarness::ExecutableAt : public FileSystem {
   }
 
   std::map<std::string, int> failOpen;
+  std::set<std::string> noWrite;
+  std::string alarmPath;
+  unsigned alarmSeconds = 0;
 
  private:
+  void Look(const char* path) {
+    if (alarmSeconds == 0 || alarmPath != path) return;
+    alarm(alarmSeconds);
+    alarmSeconds = 0;
+  }
+
   std::string m_exe;
 };
 
-ProgramHarness::ProgramHarness() {
-  char pattern[] = "/tmp/vusk-scenario-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (!made) throw std::runtime_error("cannot make a temporary folder");
-  dir = std::string(made) + "/";
+ProgramHarness::ProgramHarness(const std::string& folder) {
+  if (folder.empty()) {
+    char pattern[] = "/tmp/vusk-scenario-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) throw std::runtime_error("cannot make a temporary folder");
+    dir = std::string(made) + "/";
+  } else {
+    dir = folder;
+    m_ownsDir = false;
+  }
   listFile = dir + "MidiList.txt";
   m_fs = new ExecutableAt(dir + "vusk");
   // The file dialog starts in the current folder: the program's, here.
@@ -75,6 +103,8 @@ ProgramHarness::~ProgramHarness() {
   delete m_scope;
   delete m_fs;
   if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << m_oldCwd;
+  if (!m_ownsDir) return;
+  chmod(dir.c_str(), 0755);
   std::string command = "rm -rf '" + dir + "'";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
 }
@@ -163,6 +193,16 @@ void ProgramHarness::Advance(double seconds) {
 }
 
 void ProgramHarness::FailOpen(const std::string& path, int error) { m_fs->failOpen[path] = error; }
+
+void ProgramHarness::AlarmFromFirstLook(const std::string& path, unsigned seconds) {
+  m_fs->alarmPath = path;
+  m_fs->alarmSeconds = seconds;
+}
+
+void ProgramHarness::LockFolder() {
+  m_fs->noWrite.insert(dir);
+  if (chmod(dir.c_str(), 0555) != 0) ADD_FAILURE() << "cannot make " << dir << " read-only";
+}
 
 std::string ProgramHarness::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"
 
@@ -17,7 +17,9 @@ class CPlayerDlg;
 
 class ProgramHarness {
  public:
-  ProgramHarness();
+  // Installs the program in a fresh temporary folder, or in `folder` (an
+  // existing one, ending in "/", which another harness owns and removes).
+  explicit ProgramHarness(const std::string& folder = {});
   ~ProgramHarness();
 
   host::HeadlessHost host;
@@ -52,6 +54,12 @@ class ProgramHarness {
   // Makes opening `path` fail with `error` (as a permission the test's
   // user would bypass as root).
   void FailOpen(const std::string& path, int error);
+  // Sets an alarm of `seconds` (whose signal ends the test program) when
+  // the program first looks at `path`; alarm(0) in a step stops it.
+  void AlarmFromFirstLook(const std::string& path, unsigned seconds);
+  // Makes the program's folder one the user cannot create files in: mode
+  // 0555, and refused at the access check too, which root would pass.
+  void LockFolder();
 
   static std::string ReadFile(const std::string& path);
   static void WriteFile(const std::string& path, const std::string& bytes);
@@ -60,5 +68,6 @@ class ProgramHarness {
   class ExecutableAt;
   ExecutableAt* m_fs;
   std::string m_oldCwd;
+  bool m_ownsDir = true;
   ScopedFileSystem* m_scope;
 };

@@ -1,9 +1,13 @@
 // The message queue: posting from other threads, peeking with and without
 // removal, repaints that wait for an empty queue, translation of keys into
-// characters, and stale handles.
+// characters, stale handles, and file watches.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -152,6 +156,51 @@ TEST_F(QueueTest, AStaleHandleIsRefusedNeverFollowed) {
   msg.message = WM_CLOSE;
   EXPECT_EQ(DispatchMessageA(&msg), 0);
   EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(0x1234)));
+}
+
+}  // namespace
+
+namespace {
+
+// A change to a watched file arrives as the window's message, carrying the
+// watch; an ended watch, or one whose window is gone, posts nothing.
+TEST_F(QueueTest, AWatchedFileThatChangesPostsItsMessageUntilTheWatchEnds) {
+  char pattern[] = "/tmp/vusk-watch-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string file = std::string(pattern) + "/MidiList.txt";
+  auto write = [&](const char* text) {
+    FILE* out = fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fputs(text, out);
+    fclose(out);
+  };
+  auto posted = [&](UINT* watch) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, WM_USER + 9, WM_USER + 9, PM_REMOVE)) return false;
+    EXPECT_EQ(msg.hwnd, dialog);
+    *watch = static_cast<UINT>(msg.wParam);
+    return true;
+  };
+  UINT id = SetFileWatch(dialog, file.c_str(), WM_USER + 9);
+  ASSERT_NE(id, 0u);
+  UINT seen = 0;
+  EXPECT_FALSE(posted(&seen)) << "nothing has changed yet";
+  write("a\r\n");  // created
+  EXPECT_TRUE(posted(&seen));
+  EXPECT_EQ(seen, id);
+  EXPECT_FALSE(posted(&seen)) << "one change, one message";
+  write("a\r\nb\r\n");  // written again
+  EXPECT_TRUE(posted(&seen));
+  EXPECT_TRUE(KillFileWatch(id));
+  EXPECT_FALSE(KillFileWatch(id));
+  write("c\r\n");
+  EXPECT_FALSE(posted(&seen));
+
+  SetFileWatch(dialog, file.c_str(), WM_USER + 9);
+  DestroyWindow(dialog);
+  std::remove(file.c_str());
+  EXPECT_FALSE(posted(&seen));
+  rmdir(pattern);
 }
 
 }  // namespace

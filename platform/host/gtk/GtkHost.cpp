@@ -205,6 +205,14 @@ void GtkHost::Poll() {
 
 void GtkHost::Wake() { g_main_context_wakeup(nullptr); }
 
+int GtkHost::WatchFile(const std::string& path, std::function<void()> changed) {
+  auto monitor = std::make_unique<FileMonitor>(path, std::move(changed));
+  if (!monitor->Active()) return 0;
+  int id = ++m_lastMonitor;
+  m_monitors[id] = std::move(monitor);
+  return id;
+}
+
 void GtkHost::FreeRetired() {
   if (m_callbackDepth == 0) m_retired.clear();
 }

@@ -6,6 +6,7 @@
 // modifier keys. Windows are placed at absolute screen positions, so on a
 // Wayland desktop it prefers the X11 backend (XWayland).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/gtk/ClickCounter.h"
+#include "platform/host/gtk/FileMonitor.h"
 
 typedef struct _GdkWindow GdkWindow;
 
@@ -57,6 +59,9 @@ class GtkHost final : public Host {
   void SetClipboardText(std::string_view utf8) override;
   void AccessibleChanged(HWND top, const AccessibleEvent& event) override;
 
+  int WatchFile(const std::string& path, std::function<void()> changed) override;
+  void UnwatchFile(int id) override { m_monitors.erase(id); }
+
   // For the windows' signal handlers.
   HostSink* Sink() const { return m_sink; }
   ClickCounter& Clicks() { return m_clicks; }
@@ -88,6 +93,8 @@ class GtkHost final : public Host {
   unsigned m_modifiers = 0;
   std::set<unsigned> m_keysDown;
   ClickCounter m_clicks;
+  std::map<int, std::unique_ptr<FileMonitor>> m_monitors;
+  int m_lastMonitor = 0;
   HWND m_grabTop = nullptr;  // the window that wants the pointer
   bool m_grabbed = false;    // the seat grab is in effect
 };

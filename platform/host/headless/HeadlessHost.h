@@ -107,15 +107,32 @@ class HeadlessHost : public Host {
   double Dpi() override { return m_dpi; }
   unsigned KeyState() override { return m_modifiers; }
   void Wait() override;
-  void Poll() override {}
+  void Poll() override { CheckWatches(); }
   void Wake() override { m_woken = true; }
   std::string GetClipboardText() override { return m_clipboard; }
   void SetClipboardText(std::string_view utf8) override { m_clipboard = std::string(utf8); }
   void AccessibleChanged(HWND top, const AccessibleEvent& event) override {
     m_accessibleEvents.push_back(AccessibleRecord{top, event});
   }
+  // Watched files are looked at whenever the program waits or polls: a file
+  // that is now another file, or has another size or time of change, or has
+  // come or gone, is reported. (A rewrite in place to the same size within
+  // one tick of the file system's clock is not seen; the program's own saves
+  // always make a new file.)
+  int WatchFile(const std::string& path, std::function<void()> changed) override;
+  void UnwatchFile(int id) override { m_watches.erase(id); }
 
  private:
+  struct FileWatch {
+    std::string path;
+    std::function<void()> changed;
+    std::string seen;  // what the file looked like when last looked at
+  };
+  // Reports every watched file that has changed; true if any had.
+  bool CheckWatches();
+  std::map<int, FileWatch> m_watches;
+  int m_lastWatch = 0;
+
   HostSink* m_sink = nullptr;
   std::map<HWND, TopLevel> m_windows;
   std::vector<HWND> m_order;

@@ -3,9 +3,10 @@
 // index-based interface. Indices are checked; a bad index throws
 // std::out_of_range rather than touching memory it does not own.
 
+#include <utility>
 #include <vector>
 
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 
 class CStringArray {
  public:
@@ -22,6 +23,10 @@ class CStringArray {
 
   int Add(const CString& value) {
     m_items.push_back(value);
+    return GetSize() - 1;
+  }
+  int Add(CString&& value) {
+    m_items.push_back(std::move(value));
     return GetSize() - 1;
   }
   void InsertAt(int index, const CString& value);

@@ -8,7 +8,7 @@
 
 #include <exception>
 
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CException : public std::exception {

@@ -1,4 +1,4 @@
-#include "platform/framework/AtomicFileWriter.h"
+#include "platform/framework/files/AtomicFileWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/framework/CStringArray.h"
+#include "platform/framework/files/CStringArray.h"
 
 #include <stdexcept>
 

@@ -3,6 +3,8 @@
 // framework's open flags. Failures to open are returned (and described in a
 // CFileException the caller passes); failures after that are thrown as
 // CFileException. Buffering and text translation are CStdioFile's business.
+// Only regular files open: a directory, a pipe, a device or a socket is
+// refused without the open ever waiting on it.
 //
 // Sharing: the system has no share modes that bind other programs, so an
 // exclusive open takes an advisory lock (flock) on the file. Two instances of
@@ -10,8 +12,8 @@
 // open fails with a sharing violation. Programs that take no lock are not
 // kept out.
 
-#include "platform/framework/CFileException.h"
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CFileException.h"
+#include "platform/framework/files/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CFile {

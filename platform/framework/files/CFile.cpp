@@ -1,12 +1,12 @@
-#include "platform/framework/CFile.h"
+#include "platform/framework/files/CFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 
 #include <cerrno>
 
-#include "platform/framework/FileErrors.h"
-#include "platform/framework/FileSystem.h"
+#include "platform/framework/files/FileErrors.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -59,7 +59,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     return FALSE;
   }
 
-  int flags = O_CLOEXEC;
+  // A pipe without a writer would block the open, and a terminal would
+  // become the controlling one; neither is a file, and both are refused
+  // below, so the open itself must not wait for them.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (openFlags & 3) {
     case modeRead:
       flags |= O_RDONLY;
@@ -95,6 +98,9 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   struct stat info {};
   if (fs.Fstat(fd, &info) != 0) return fail(FileErrors::ErrnoToWinError(errno));
   if (S_ISDIR(info.st_mode)) return fail(FileErrors::ErrnoToWinError(EISDIR));
+  // A pipe, a device or a socket never ends or blocks where a file would:
+  // reading /dev/zero never ends, a pipe waits for its writer.
+  if (!S_ISREG(info.st_mode)) return fail(FileErrors::ERROR_ACCESS_DENIED);
 
   if (int lock = LockFor(openFlags)) {
     if (fs.Flock(fd, lock | LOCK_NB) != 0) {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/framework/CFile.h"
+#include "platform/framework/files/CFile.h"
 
 class CStdioFile : public CFile {
  public:

@@ -1,5 +1,6 @@
 #pragma once
-// FileSystem: the one place where the file classes call the operating system.
+// FileSystem: the one place where the file classes and the file dialog call
+// the operating system.
 // Each member behaves as the system call of the same name: it returns -1 and
 // leaves the reason in errno when it fails, and calls interrupted by a signal
 // are restarted (all but Close, which must never be repeated). The class
@@ -13,6 +14,12 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;  // a folder, or a link to one
+};
 
 class FileSystem {
  public:
@@ -37,9 +44,14 @@ class FileSystem {
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Mkdir(const char* path, mode_t mode);
   // Reads a link's whole target into `target`, however long it is.
   virtual int Readlink(const char* path, std::string& target);
   virtual int GetCwd(std::string& directory);
+  virtual int Chdir(const char* path);
+  // The entries of folder `path` without "." and "..", in no order, added to
+  // `entries`.
+  virtual int ReadDirectory(const char* path, std::vector<DirectoryEntry>& entries);
 
   // The instance every file class uses; the real file system unless a test
   // has installed another.

@@ -1,5 +1,6 @@
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -73,6 +74,8 @@ int FileSystem::Rename(const char* from, const char* to) { return ::rename(from,
 
 int FileSystem::Unlink(const char* path) { return ::unlink(path); }
 
+int FileSystem::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+
 int FileSystem::Readlink(const char* path, std::string& target) {
   // readlink says nothing about the target's length, so grow the buffer
   // until the answer is shorter than the room it had.
@@ -98,6 +101,32 @@ int FileSystem::GetCwd(std::string& directory) {
     if (errno != ERANGE) return -1;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+int FileSystem::Chdir(const char* path) { return ::chdir(path); }
+
+int FileSystem::ReadDirectory(const char* path, std::vector<DirectoryEntry>& entries) {
+  DIR* dir = ::opendir(path);
+  if (!dir) return -1;
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isDirectory = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      // The entry's own type is not known, or it is a link: ask where it leads.
+      struct stat info {};
+      isDirectory = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    }
+    entries.push_back(DirectoryEntry{std::move(name), isDirectory});
+  }
+  int readError = errno;
+  ::closedir(dir);
+  if (readError == 0) return 0;
+  errno = readError;
+  return -1;
 }
 
 FileSystem& FileSystem::Current() {

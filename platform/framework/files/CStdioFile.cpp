@@ -1,4 +1,4 @@
-#include "platform/framework/CStdioFile.h"
+#include "platform/framework/files/CStdioFile.h"
 
 #include <unistd.h>
 
@@ -7,14 +7,27 @@
 #include <cstring>
 #include <string>
 
-#include "platform/framework/FileSystem.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
 
 // The bytes that interrupt a run of ordinary line text in text mode.
-bool StopsTextRun(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kEndOfFileMark; }
+// The first byte in [begin, end) that ends a run of line text in text
+// mode: LF, CR, NUL or the end-of-file mark; `end` when there is none. The
+// line end is found first, so the other searches cover one line only.
+const char* FindTextStop(const char* begin, const char* end) {
+  auto find = [](const char* from, const char* to, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(to - from)));
+  };
+  const char* stop = find(begin, end, '\n');
+  if (!stop) stop = end;
+  for (char c : {'\r', '\0', kEndOfFileMark}) {
+    if (const char* hit = find(begin, stop, c)) stop = hit;
+  }
+  return stop;
+}
 
 }  // namespace
 
@@ -41,7 +54,7 @@ BOOL CStdioFile::ReadString(CString& line) {
     const char* end = m_readBuffer.data() + m_readEnd;
     const char* stop = begin;
     if (text) {
-      while (stop < end && !StopsTextRun(*stop)) ++stop;
+      stop = FindTextStop(begin, end);
     } else {
       while (stop < end && *stop != '\n' && *stop != '\0') ++stop;
     }

@@ -1,6 +1,6 @@
-#include "platform/framework/CFileException.h"
+#include "platform/framework/files/CFileException.h"
 
-#include "platform/framework/FileErrors.h"
+#include "platform/framework/files/FileErrors.h"
 
 namespace {
 

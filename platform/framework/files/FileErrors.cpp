@@ -1,4 +1,4 @@
-#include "platform/framework/FileErrors.h"
+#include "platform/framework/files/FileErrors.h"
 
 #include <cerrno>
 #include <initializer_list>

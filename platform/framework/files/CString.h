@@ -64,6 +64,7 @@ class CString {
   void FormatV(const char* format, va_list args);
 
   // Loads string resource `id` of the running program; false if there is none.
+  // Defined with the framework's windows, which hold the program's resources.
   BOOL LoadString(UINT id);
 
  private:

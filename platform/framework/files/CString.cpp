@@ -1,4 +1,4 @@
-#include "platform/framework/CString.h"
+#include "platform/framework/files/CString.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,221 @@
+#include "playlist/store/ListFile.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/files/AtomicFileWriter.h"
+#include "platform/framework/files/CStdioFile.h"
+#include "platform/framework/files/FileErrors.h"
+#include "platform/fs/FileSystem.h"
+
+namespace {
+
+constexpr const char kOwnExecutable[] = "/proc/self/exe";
+constexpr const char kUserFolderName[] = "vusk";
+
+std::string ExecutablePath() {
+  std::string path;
+  if (FileSystem::Current().Readlink(kOwnExecutable, path) != 0) {
+    CFileException::ThrowErrno(errno, kOwnExecutable);
+  }
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Refuses, as access denied, a path that names something other than a
+// regular file: a pipe would block the reader, /dev/zero would never end.
+// A missing file is no error here.
+void RefuseSpecialFile(const CString& path) {
+  struct stat info {};
+  if (FileSystem::Current().Stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+    CFileException::ThrowErrno(EACCES, path);
+  }
+}
+
+// Makes `folder` and any of its parents that are missing, each for the user
+// alone.
+void MakeFolders(const std::string& folder) {
+  FileSystem& fs = FileSystem::Current();
+  struct stat info {};
+  if (folder.empty() || fs.Stat(folder.c_str(), &info) == 0) return;
+  MakeFolders(FolderOf(folder));
+  if (fs.Mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    CFileException::ThrowErrno(errno, folder.c_str());
+  }
+}
+
+// The exclusive lock of one list file, held for the lifetime of this object.
+// The lock is on the file itself while it exists, else on its folder (so
+// that two instances creating the file wait for each other too). A save
+// replaces the file by a rename, so a lock won on the file may be on one
+// that has just been replaced; it is then taken again on the file now in
+// place.
+class ListFileLock {
+ public:
+  explicit ListFileLock(const CString& path) {
+    FileSystem& fs = FileSystem::Current();
+    for (;;) {
+      RefuseSpecialFile(path);
+      struct stat info {};
+      m_exists = fs.Stat(path, &info) == 0;
+      if (!m_exists && errno != ENOENT) CFileException::ThrowErrno(errno, path);
+      const std::string locked = m_exists ? path.str() : FolderOf(path.str());
+      m_fd =
+          fs.Open(locked.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (m_exists ? 0 : O_DIRECTORY), 0);
+      if (m_fd < 0) {
+        if (errno == ENOENT && m_exists) continue;  // removed since the look
+        CFileException::ThrowErrno(errno, path);
+      }
+      struct stat held {};
+      if (fs.Fstat(m_fd, &held) != 0) Fail(errno, path);
+      if (m_exists && !S_ISREG(held.st_mode)) Fail(EACCES, path);
+      // A file system without locks still lets the list be changed, unlocked.
+      if (fs.Flock(m_fd, LOCK_EX) != 0 && errno != ENOLCK && errno != EINVAL &&
+          errno != EOPNOTSUPP) {
+        Fail(errno, path);
+      }
+      struct stat now {};
+      bool existsNow = fs.Stat(path, &now) == 0;
+      bool same = existsNow == m_exists &&
+                  (!m_exists || (now.st_dev == held.st_dev && now.st_ino == held.st_ino));
+      if (same) return;
+      fs.Close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~ListFileLock() {
+    if (m_fd >= 0) FileSystem::Current().Close(m_fd);
+  }
+  ListFileLock(const ListFileLock&) = delete;
+  ListFileLock& operator=(const ListFileLock&) = delete;
+
+  bool FileExists() const { return m_exists; }
+
+ private:
+  [[noreturn]] void Fail(int err, const CString& path) {
+    FileSystem::Current().Close(m_fd);
+    m_fd = -1;
+    CFileException::ThrowErrno(err, path);
+  }
+
+  int m_fd = -1;
+  bool m_exists = false;
+};
+
+}  // namespace
+
+CString GetProgramDir() {
+  std::string path = ExecutablePath();
+  size_t slash = path.rfind('/');
+  return CString(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1));
+}
+
+CString GetProgramName() {
+  std::string path = ExecutablePath();
+  std::string name = path.substr(path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return CString(dot == std::string::npos ? name : name.substr(0, dot));
+}
+
+CString GetListFilePath() { return GetProgramDir() + kListFileName; }
+
+CString ListPlace::ReadPath() const {
+  if (!UsesUserStore()) return folderFile;
+  struct stat info {};
+  // Anything at the per-user path, even something that cannot be read, is
+  // the user's list: falling back would hide it.
+  if (FileSystem::Current().Lstat(userFile, &info) == 0) return userFile;
+  return folderFile;
+}
+
+CString UserListFilePath() {
+  std::string base;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && dataHome[0] == '/') {
+    base = dataHome;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && home[0] == '/' ? home : "";
+    if (homeDir.empty()) {
+      std::vector<char> buffer(4096);
+      passwd entry{};
+      passwd* found = nullptr;
+      if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+          found->pw_dir && found->pw_dir[0] == '/') {
+        homeDir = found->pw_dir;
+      }
+    }
+    if (homeDir.empty()) return CString();
+    base = homeDir + "/.local/share";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return CString(base + "/" + kUserFolderName + "/" + kListFileName);
+}
+
+ListPlace LocateListFile(const CString& programDir) {
+  ListPlace place;
+  place.folderFile = programDir + kListFileName;
+  // Creating a file needs write and search permission on the folder; a
+  // read-only file system refuses it too.
+  std::string folder = programDir.str();
+  if (folder.empty()) folder = ".";
+  if (FileSystem::Current().Access(folder.c_str(), W_OK | X_OK) != 0)
+    place.userFile = UserListFilePath();
+  return place;
+}
+
+CStringArray ReadListFile(const CString& path) {
+  CStringArray entries;
+  RefuseSpecialFile(path);
+  CStdioFile file;
+  CFileException error;
+  // The save never rewrites the list file in place, so a reader cannot see a
+  // half-written file and needs no lock that could turn another instance's
+  // save into a failure to read.
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText, &error)) {
+    if (error.m_lOsError == FileErrors::ERROR_FILE_NOT_FOUND) return entries;
+    throw error;
+  }
+  CString line;
+  while (file.ReadString(line)) {
+    if (!line.IsEmpty()) entries.Add(std::move(line));
+  }
+  // Everything has been read; closing a file only read can lose nothing.
+  file.Abort();
+  return entries;
+}
+
+void WriteListFile(const CString& path, const CStringArray& entries) {
+  AtomicFileWriter writer(path);
+  writer.Open();
+  for (const CString& entry : entries) {
+    writer.WriteString(entry);
+    writer.WriteString("\n");
+  }
+  writer.Commit();
+}
+
+CStringArray ChangeListFile(const ListPlace& place, const ListChange& change) {
+  const CString& target = place.WritePath();
+  if (place.UsesUserStore()) MakeFolders(FolderOf(target.str()));
+  ListFileLock lock(target);
+  // The per-user list, until it exists, starts from the folder's.
+  const CString& source = lock.FileExists() || !place.UsesUserStore() ? target : place.folderFile;
+  CStringArray entries = ReadListFile(source);
+  if (change(entries, lock.FileExists())) WriteListFile(target, entries);
+  return entries;
+}

@@ -1,0 +1,302 @@
+// The list file as the one truth: where it lives when the program's folder
+// cannot be written, changes made under its lock by two processes at once,
+// and list files that are not files at all.
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+#include "playlist/store/ListFile.h"
+#include "tests/framework_files/CaughtFileException.h"
+#include "tests/framework_files/FaultyFileSystem.h"
+#include "tests/framework_files/ScopedEnv.h"
+#include "tests/framework_files/TestDirectory.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+Entries ToVector(const CStringArray& array) {
+  Entries out;
+  for (const CString& entry : array) out.push_back(entry.str());
+  return out;
+}
+
+bool Append(CStringArray& entries, const char* entry) {
+  entries.Add(entry);
+  return true;
+}
+
+// --- the per-user store ------------------------------------------------------
+
+TEST(ListStore, TheUserStoreFollowsXdgDataHomeElseTheHomeFolder) {
+  struct Case {
+    const char* dataHome;  // nullptr: unset
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/u", "/data/vusk/MidiList.txt"},
+      {"/data/", "/home/u", "/data/vusk/MidiList.txt"},
+      {nullptr, "/home/u", "/home/u/.local/share/vusk/MidiList.txt"},
+      {"", "/home/u", "/home/u/.local/share/vusk/MidiList.txt"},
+      {"relative/data", "/home/u",
+       "/home/u/.local/share/vusk/MidiList.txt"},  // only absolute paths count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
+    ScopedEnv data("XDG_DATA_HOME", c.dataHome);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(UserListFilePath().str(), c.expected);
+  }
+}
+
+// A program folder the user cannot create files in: mode 0555, and the
+// access check refused at the seam too, since root would pass it.
+class ReadOnlyFolderTest : public ::testing::Test {
+ protected:
+  ReadOnlyFolderTest() : m_data("XDG_DATA_HOME", m_user.Path("data").c_str()) {
+    m_faulty.Fail(FsCall::Access, ProgramDir(), EACCES);
+  }
+  ~ReadOnlyFolderTest() override { ::chmod(m_program.Path().c_str(), 0755); }
+
+  std::string ProgramDir() const { return m_program.Path() + "/"; }
+  std::string FolderList() const { return m_program.Path(kListFileName); }
+  std::string UserList() const { return m_user.Path("data/vusk/MidiList.txt"); }
+  void LockFolder() { ASSERT_EQ(::chmod(m_program.Path().c_str(), 0555), 0); }
+
+  TestDirectory m_program;
+  TestDirectory m_user;
+  ScopedEnv m_data;
+  FaultyFileSystem m_faulty;
+};
+
+TEST_F(ReadOnlyFolderTest, ReadsStartFromTheShippedListAndWritesGoToTheUserStore) {
+  TestDirectory::WriteBytes(FolderList(), "/m/shipped.mid\r\n");
+  LockFolder();
+  ScopedFileSystem scope(m_faulty);
+  ListPlace place = LocateListFile(CString(ProgramDir()));
+  ASSERT_TRUE(place.UsesUserStore());
+  EXPECT_EQ(place.userFile.str(), UserList());
+  EXPECT_EQ(place.ReadPath().str(), FolderList());
+  EXPECT_EQ(ToVector(ReadListFile(place.ReadPath())), Entries{"/m/shipped.mid"});
+
+  CStringArray after = ChangeListFile(place, [](CStringArray& e, bool exists) {
+    EXPECT_FALSE(exists);
+    return Append(e, "/m/mine.mid");
+  });
+  EXPECT_EQ(ToVector(after), (Entries{"/m/shipped.mid", "/m/mine.mid"}));
+  EXPECT_EQ(TestDirectory::ReadBytes(UserList()), "/m/shipped.mid\r\n/m/mine.mid\r\n");
+  EXPECT_EQ(TestDirectory::ReadBytes(FolderList()), "/m/shipped.mid\r\n");
+  // The folders made for the store are the user's alone.
+  for (const std::string& folder : {m_user.Path("data"), m_user.Path("data/vusk")}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+
+  // From now on the user's list is the one read, even once the shipped one
+  // changes.
+  ::chmod(m_program.Path().c_str(), 0755);
+  TestDirectory::WriteBytes(FolderList(), "/m/reinstalled.mid\r\n");
+  EXPECT_EQ(place.ReadPath().str(), UserList());
+  after = ChangeListFile(place, [](CStringArray& e, bool exists) {
+    EXPECT_TRUE(exists);
+    return Append(e, "/m/more.mid");
+  });
+  EXPECT_EQ(ToVector(after), (Entries{"/m/shipped.mid", "/m/mine.mid", "/m/more.mid"}));
+}
+
+TEST_F(ReadOnlyFolderTest, AWritableListInAReadOnlyFolderIsLeftAsShipped) {
+  TestDirectory::WriteBytes(FolderList(), "/m/a.mid\r\n");
+  ::chmod(FolderList().c_str(), 0666);
+  LockFolder();
+  ScopedFileSystem scope(m_faulty);
+  ListPlace place = LocateListFile(CString(ProgramDir()));
+  ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "/m/b.mid"); });
+  EXPECT_EQ(TestDirectory::ReadBytes(FolderList()), "/m/a.mid\r\n");
+  EXPECT_EQ(TestDirectory::ReadBytes(UserList()), "/m/a.mid\r\n/m/b.mid\r\n");
+}
+
+TEST_F(ReadOnlyFolderTest, NoFileIsMadeWhenTheChangeWritesNothing) {
+  TestDirectory::WriteBytes(FolderList(), "/m/a.mid\r\n");
+  LockFolder();
+  ScopedFileSystem scope(m_faulty);
+  ListPlace place = LocateListFile(CString(ProgramDir()));
+  CStringArray after = ChangeListFile(place, [](CStringArray&, bool) { return false; });
+  EXPECT_EQ(ToVector(after), Entries{"/m/a.mid"});
+  EXPECT_FALSE(TestDirectory::Exists(UserList()));
+  EXPECT_EQ(place.ReadPath().str(), FolderList());
+}
+
+TEST(ListStore, AWritableFolderKeepsItsOwnListAndNoUserStore) {
+  TestDirectory program;
+  TestDirectory user;
+  ScopedEnv data("XDG_DATA_HOME", user.Path().c_str());
+  ListPlace place = LocateListFile(CString(program.Path() + "/"));
+  EXPECT_FALSE(place.UsesUserStore());
+  ChangeListFile(place, [](CStringArray& e, bool exists) {
+    EXPECT_FALSE(exists);
+    return Append(e, "/m/a.mid");
+  });
+  EXPECT_EQ(TestDirectory::ReadBytes(program.Path(kListFileName)), "/m/a.mid\r\n");
+  EXPECT_FALSE(TestDirectory::Exists(user.Path("vusk")));
+}
+
+// --- special files -----------------------------------------------------------
+
+// A list file that is a pipe, a device, a socket or a folder is refused as
+// access denied without a blocking open or an endless read, and is left as
+// it is. The alarm ends a run that blocks anyway.
+TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    mode_t type;
+  };
+  const Case cases[] = {
+      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       S_IFIFO},
+      {"link to /dev/zero",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
+      {"socket",
+       [](const std::string& p) {
+         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(p.size(), sizeof address.sun_path);
+         p.copy(address.sun_path, p.size());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       S_IFSOCK},
+      {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, S_IFDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory dir;
+    const std::string list = dir.Path(kListFileName);
+    c.make(list);
+    ListPlace place{CString(list), CString()};
+    alarm(5);
+    CFileException read = Caught([&] { ReadListFile(CString(list)); });
+    CFileException changed = Caught(
+        [&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
+    CFileException written = Caught([&] { WriteListFile(CString(list), CStringArray()); });
+    alarm(0);
+    for (const CFileException* error : {&read, &changed, &written})
+      EXPECT_EQ(error->GetErrorMessage().str(), list + " へのｱｸｾｽは拒否されました。");
+    struct stat info {};
+    ASSERT_EQ(::stat(list.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+  }
+}
+
+TEST(ListStore, AListInAFolderThatIsGoneIsReportedAndNothingIsMade) {
+  TestDirectory dir;
+  const std::string list = dir.Path("gone/") + kListFileName;
+  ListPlace place{CString(list), CString()};
+  CFileException error =
+      Caught([&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
+  EXPECT_EQ(error.GetErrorMessage().str(), list + " が見つかりません。");
+  EXPECT_FALSE(TestDirectory::Exists(dir.Path("gone")));
+}
+
+// --- two processes -----------------------------------------------------------
+
+// One process's share of the edits: adds entries of its own and deletes
+// some it added earlier, each through ChangeListFile. Writes the entries
+// that it expects to remain into `report`, one a line. Returns the exit
+// status for the parent.
+int EditAsOneProcess(const ListPlace& place, const std::string& tag, unsigned seed, int edits,
+                     const std::string& report) {
+  std::mt19937 random(seed);
+  std::vector<std::string> mine;
+  try {
+    for (int i = 0; i < edits; ++i) {
+      bool remove = !mine.empty() && random() % 3 == 0;
+      if (remove) {
+        size_t pick = random() % mine.size();
+        std::string gone = mine[pick];
+        bool found = false;
+        ChangeListFile(place, [&](CStringArray& e, bool) {
+          for (int k = 0; k < e.GetSize(); ++k) {
+            if (e[k] == gone.c_str()) {
+              e.RemoveAt(k);
+              found = true;
+              return true;
+            }
+          }
+          return false;
+        });
+        if (!found) return 2;  // an entry of ours was lost before we removed it
+        mine.erase(mine.begin() + static_cast<long>(pick));
+      } else {
+        std::string added = "/" + tag + "/" + std::to_string(i) + ".mid";
+        ChangeListFile(place, [&](CStringArray& e, bool) {
+          e.Add(CString(added));
+          return true;
+        });
+        mine.push_back(added);
+      }
+    }
+  } catch (const CFileException&) {
+    return 3;
+  }
+  std::string text;
+  for (const std::string& entry : mine) text += entry + "\n";
+  TestDirectory::WriteBytes(report, text);
+  return 0;
+}
+
+TEST(ListStore, ThousandEditsFromTwoProcessesLoseNothing) {
+  TestDirectory dir;
+  const std::string list = dir.Path(kListFileName);
+  TestDirectory::WriteBytes(list, "/shared/first.mid\r\n");
+  ListPlace place{CString(list), CString()};
+  constexpr int kEditsEach = 500;
+  const std::string tags[] = {"p1", "p2"};
+  std::vector<pid_t> children;
+  for (unsigned i = 0; i < 2; ++i) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+      _exit(EditAsOneProcess(place, tags[i], 1000 + i, kEditsEach, dir.Path(tags[i] + ".left")));
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "2: an entry vanished before its delete; 3: a change failed";
+  }
+  std::multiset<std::string> expected = {"/shared/first.mid"};
+  for (const std::string& tag : tags) {
+    std::string left = TestDirectory::ReadBytes(dir.Path(tag + ".left"));
+    for (size_t start = 0; start < left.size();) {
+      size_t end = left.find('\n', start);
+      expected.insert(left.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  Entries inFile = ToVector(ReadListFile(CString(list)));
+  EXPECT_EQ(std::multiset<std::string>(inFile.begin(), inFile.end()), expected);
+  EXPECT_GT(expected.size(), 2u);
+}
+
+}  // namespace
