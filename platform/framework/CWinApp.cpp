@@ -2,7 +2,7 @@
 
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWnd.h"
-#include "platform/fs/FileSystem.h"
+#include "platform/framework/files/ModulePath.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/WinApi.h"
 
@@ -28,18 +28,11 @@ CWinApp::~CWinApp() {
 }
 
 void CWinApp::InitNames() {
-  // The executable's own path, through the file-system seam so that tests
-  // can run the program as if it were installed elsewhere.
-  std::string path;
-  FileSystem::Current().Readlink("/proc/self/exe", path);
-  CString exe(path);
-  CString dir = exe.Left(exe.ReverseFind('/') + 1);
-  CString name = exe.Mid(exe.ReverseFind('/') + 1);
-  CString title = name;
-  if (int dot = name.ReverseFind('.'); dot > 0) title = name.Left(dot);
-  m_strAppName = m_explicitName.IsEmpty() ? title : m_explicitName;
+  ModulePath module;
+  ReadModulePath(module);
+  m_strAppName = m_explicitName.IsEmpty() ? module.title : m_explicitName;
   m_pszAppName = m_strAppName;
-  m_strHelpPath = dir + title + ".HLP";
+  m_strHelpPath = module.folder + module.title + ".HLP";
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }

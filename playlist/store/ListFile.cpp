@@ -14,20 +14,12 @@
 #include "platform/framework/files/AtomicFileWriter.h"
 #include "platform/framework/files/CStdioFile.h"
 #include "platform/framework/files/FileErrors.h"
+#include "platform/framework/files/ModulePath.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
 
-constexpr const char kOwnExecutable[] = "/proc/self/exe";
 constexpr const char kUserFolderName[] = "vusk";
-
-std::string ExecutablePath() {
-  std::string path;
-  if (FileSystem::Current().Readlink(kOwnExecutable, path) != 0) {
-    CFileException::ThrowErrno(errno, kOwnExecutable);
-  }
-  return path;
-}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -119,19 +111,10 @@ class ListFileLock {
 }  // namespace
 
 CString GetProgramDir() {
-  std::string path = ExecutablePath();
-  size_t slash = path.rfind('/');
-  return CString(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1));
+  ModulePath module;
+  if (const int error = ReadModulePath(module)) CFileException::ThrowErrno(error, kModulePathLink);
+  return module.folder;
 }
-
-CString GetProgramName() {
-  std::string path = ExecutablePath();
-  std::string name = path.substr(path.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  return CString(dot == std::string::npos ? name : name.substr(0, dot));
-}
-
-CString GetListFilePath() { return GetProgramDir() + kListFileName; }
 
 CString ListPlace::ReadPath() const {
   if (!UsesUserStore()) return folderFile;

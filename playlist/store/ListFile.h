@@ -29,11 +29,6 @@ inline constexpr const char kListFileName[] = "MidiList.txt";
 // The directory of the running executable, ending in "/".
 CString GetProgramDir();
 
-// The executable's file name without its extension ("vusk").
-CString GetProgramName();
-
-// GetProgramDir() followed by the list file's name.
-CString GetListFilePath();
 
 // Where the list file is read from and written to.
 struct ListPlace {

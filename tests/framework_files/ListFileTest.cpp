@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/framework/files/AtomicFileWriter.h"
+#include "platform/framework/files/ModulePath.h"
 #include "platform/fs/FileSystem.h"
 #include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
@@ -291,8 +292,9 @@ TEST(ProgramDirTest, IsTheDirectoryOfTheRunningExecutable) {
   char expected[PATH_MAX];
   ASSERT_NE(::realpath(VUSK_TEST_BINARY_DIR, expected), nullptr);
   EXPECT_EQ(GetProgramDir().str(), std::string(expected) + "/");
-  EXPECT_EQ(GetProgramName().str(), "framework_files_tests");
-  EXPECT_EQ(GetListFilePath().str(), std::string(expected) + "/MidiList.txt");
+  ModulePath module;
+  ASSERT_EQ(ReadModulePath(module), 0);
+  EXPECT_EQ(module.title.str(), "framework_files_tests");
 }
 
 TEST(ProgramDirTest, LongExecutablePathsAreNotCut) {
@@ -306,6 +308,7 @@ TEST(ProgramDirTest, LongExecutablePathsAreNotCut) {
       {deep + "/vusk", deep + "/", "vusk"},
       {"/opt/ミュージック/vusk.bin", "/opt/ミュージック/", "vusk"},
       {"/vusk", "/", "vusk"},
+      {"/opt/.vusk", "/opt/", ".vusk"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.executable);
@@ -313,7 +316,9 @@ TEST(ProgramDirTest, LongExecutablePathsAreNotCut) {
     faulty.SetLink("/proc/self/exe", row.executable);
     ScopedFileSystem scope(faulty);
     EXPECT_EQ(GetProgramDir().str(), row.dir);
-    EXPECT_EQ(GetProgramName().str(), row.name);
+    ModulePath module;
+    ASSERT_EQ(ReadModulePath(module), 0);
+    EXPECT_EQ(module.title.str(), row.name);
   }
 }
 
