@@ -57,7 +57,7 @@ LRESULT CPlayerDlg::OnListFileChanged(WPARAM, LPARAM) {
 }
 
 void CPlayerDlg::ShowPlaylist(bool keepSelection) {
-  int selected = keepSelection ? m_listBox.GetCurSel() : LB_ERR;
+  int selected = keepSelection ? m_listBox.GetCurSel() : static_cast<int>(LB_ERR);
   int top = m_listBox.GetTopIndex();
   CString selectedText;
   if (selected != LB_ERR) m_listBox.GetText(selected, selectedText);

@@ -150,7 +150,7 @@ class Host {
   // the file at `path` may have changed: written, replaced by a rename,
   // created or removed. Returns an id for UnwatchFile, or 0 when this host
   // cannot watch files (the default).
-  virtual int WatchFile(const std::string& /*path*/, std::function<void()> /*changed*/) {
+  virtual int WatchFile(const std::string& /*path*/, const std::function<void()>& /*changed*/) {
     return 0;
   }
   virtual void UnwatchFile(int /*id*/) {}

@@ -119,11 +119,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         TrackSystemMenu(hwnd, x, y, lParam == -1 ? TRUE : FALSE);
       }
       return 0;
-    case WM_GETDLGCODE:
-      return 0;
-    case WM_QUERYDRAGICON:
-      return 0;
-    default:
+    default:  // WM_GETDLGCODE and WM_QUERYDRAGICON among them: nothing
       return 0;
   }
 }

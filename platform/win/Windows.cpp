@@ -555,7 +555,7 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return work.right;
     case SM_CYSCREEN: return work.bottom;
-    case SM_CXVSCROLL: return 16;
+    case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 16;
     case SM_CYCAPTION: return 18;
     case SM_CXBORDER:

@@ -42,7 +42,12 @@ int ResolveLinks(const std::string& path, std::string& target) {
     std::string link;
     if (fs.Readlink(current.c_str(), link) != 0) return errno;
     if (link.empty()) return ENOENT;
-    current = link[0] == '/' ? link : DirectoryOf(current) + link;
+    if (link[0] == '/') {
+      current = link;
+    } else {
+      current = DirectoryOf(current);
+      current += link;
+    }
   }
   target = current;
   return 0;

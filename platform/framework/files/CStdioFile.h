@@ -14,7 +14,7 @@
 class CStdioFile : public CFile {
  public:
   static constexpr size_t kWriteBufferSize = 4096;
-  static constexpr size_t kReadBufferSize = 64 * 1024;
+  static constexpr size_t kReadBufferSize = size_t{64} * 1024;
 
   CStdioFile() = default;
   // A file still open is closed; what is still buffered is written if it

@@ -205,8 +205,8 @@ void GtkHost::Poll() {
 
 void GtkHost::Wake() { g_main_context_wakeup(nullptr); }
 
-int GtkHost::WatchFile(const std::string& path, std::function<void()> changed) {
-  auto monitor = std::make_unique<FileMonitor>(path, std::move(changed));
+int GtkHost::WatchFile(const std::string& path, const std::function<void()>& changed) {
+  auto monitor = std::make_unique<FileMonitor>(path, changed);
   if (!monitor->Active()) return 0;
   int id = ++m_lastMonitor;
   m_monitors[id] = std::move(monitor);

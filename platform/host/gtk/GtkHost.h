@@ -59,7 +59,7 @@ class GtkHost final : public Host {
   void SetClipboardText(std::string_view utf8) override;
   void AccessibleChanged(HWND top, const AccessibleEvent& event) override;
 
-  int WatchFile(const std::string& path, std::function<void()> changed) override;
+  int WatchFile(const std::string& path, const std::function<void()>& changed) override;
   void UnwatchFile(int id) override { m_monitors.erase(id); }
 
   // For the windows' signal handlers.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ std::string Signature(const std::string& path) {
 
 }  // namespace
 
-int HeadlessHost::WatchFile(const std::string& path, std::function<void()> changed) {
+int HeadlessHost::WatchFile(const std::string& path, const std::function<void()>& changed) {
   int id = ++m_lastWatch;
-  m_watches[id] = FileWatch{path, std::move(changed), Signature(path)};
+  m_watches[id] = FileWatch{path, changed, Signature(path)};
   return id;
 }
 
@@ -146,8 +147,8 @@ bool HeadlessHost::WritePng(HWND top, const std::string& path, double scale) {
   if (!t || !m_sink) return false;
   int width = t->client.right - t->client.left;
   int height = t->client.bottom - t->client.top;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width * scale + 0.5),
-                                                        static_cast<int>(height * scale + 0.5));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(width * scale)),
+                                                        static_cast<int>(std::lround(height * scale)));
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
   m_sink->HostPaint(top, cr);

@@ -119,7 +119,7 @@ class HeadlessHost : public Host {
   // come or gone, is reported. (A rewrite in place to the same size within
   // one tick of the file system's clock is not seen; the program's own saves
   // always make a new file.)
-  int WatchFile(const std::string& path, std::function<void()> changed) override;
+  int WatchFile(const std::string& path, const std::function<void()>& changed) override;
   void UnwatchFile(int id) override { m_watches.erase(id); }
 
  private:
