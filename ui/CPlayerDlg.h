@@ -62,5 +62,9 @@ class CPlayerDlg : public CDialog {
   void ShowPlaylist();
   // Opens `path` under the sequencer alias; false if it cannot be opened.
   bool OpenSong(const CString& path);
+  // Reports a song that cannot be opened or played and ends the run.
+  void EndRunOnFailure();
+  // Pumps messages while playback goes on and the playlist stays as it is.
+  void RestWhileListUnchanged();
   bool m_aliasOpen = false;  // "myseq" is open and not yet closed
 };

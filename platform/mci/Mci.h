@@ -2,7 +2,8 @@
 // The string command interface to the MIDI sequencer.
 //
 // Commands (words separated by blanks; a word in double quotes may contain
-// blanks; keywords and aliases ignore ASCII case):
+// blanks, and "" inside the quotes is one quotation mark; keywords and
+// aliases ignore ASCII case):
 //   open <path> [type sequencer] [alias <name>] [notify]
 //   play <alias> [notify]
 //   stop <alias> [notify]
