@@ -2,7 +2,9 @@
 
 #include "platform/mci/MidiFileLoader.h"
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <exception>
 #include <string_view>
 
@@ -23,7 +25,48 @@ MciSystem& MciSystem::Instance() {
   return instance;
 }
 
-MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {}
+MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {
+  m_output.SetOnGraceClosed(&MciSystem::GraceClosed, this);
+}
+
+void MciSystem::GraceClosed(void* self) {
+  auto* system = static_cast<MciSystem*>(self);
+  std::lock_guard lock(system->m_mutex);
+  system->ReleaseIfSilent();
+}
+
+std::vector<PresetKey> MciSystem::Needs(const Device& device) const {
+  std::vector<PresetUse> uses = device.presets;
+  // Every reset of the synthesizer, at each play and stop, puts each channel
+  // on its default preset; held, they are never loaded there.
+  uses.push_back({0, 0, false});
+  uses.push_back({0, 0, true});
+  return m_synthesizer.Resolve(uses);
+}
+
+void MciSystem::ReleaseUnneeded() {
+  std::set<PresetKey> keep;
+  for (const Device* device : m_devices.All()) {
+    for (const PresetKey& key : Needs(*device)) keep.insert(key);
+  }
+  m_synthesizer.Release(keep);
+}
+
+void MciSystem::ReleaseIfSilent() {
+  if (m_output.IsOpen() || m_sequencer.IsPlaying()) return;
+  ReleaseUnneeded();
+  m_synthesizer.ClearChannels();
+}
+
+std::vector<std::string> MciSystem::Drivers() const {
+  std::vector<std::string> drivers = m_drivers;
+  const std::string preferred = m_synthesizer.PreferredDriver();
+  if (!m_driversChosen && !preferred.empty()) {
+    std::erase(drivers, preferred);
+    drivers.insert(drivers.begin(), preferred);
+  }
+  return drivers;
+}
 
 MciSystem::~MciSystem() {
   // At process exit the program's windows and queue may already be gone, so
@@ -113,19 +156,33 @@ Error MciSystem::EnsureSynthesizer() {
 Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>& notices) {
   const Device* device = m_devices.Find(command.device);
   if (device == nullptr) return Error::UnknownAlias;
+  if (m_settingsChanged && !m_sequencer.IsPlaying()) {
+    // New sound settings: the next song is played by a synthesizer made
+    // with them. Every output must be gone before the old one is.
+    m_settingsChanged = false;
+    m_output.Drain();
+    m_sequencer.Detach();
+    m_synthesizer.Destroy();
+  }
   if (const Error error = EnsureSynthesizer(); error != Error::None) return error;
 
   // The output opens before the song starts, so a failure leaves nothing
   // half started; until the song starts, the output renders only what may
   // still be sounding from before. An output kept open after the last song
-  // is taken over here.
+  // is taken over here. The song's samples are loaded first, here and not
+  // on the audio thread.
   if (!m_sequencer.EndsAtOnce(*device->song)) {
+    m_synthesizer.Hold(Needs(*device));
+    ReleaseUnneeded();
     if (m_offline) {
       m_output.OpenWithoutDriver();
     } else if (const Error error = m_output.Open(m_synthesizer.Settings(),
                                                  &Sequencer::RenderCallback, &m_sequencer,
-                                                 m_drivers);
+                                                 Drivers());
                error != Error::None) {
+      std::string tried;
+      for (const std::string& driver : Drivers()) tried += (tried.empty() ? "" : ", ") + driver;
+      std::fprintf(stderr, "vusk: no audio output could be opened (tried %s)\n", tried.c_str());
       CloseOutputIfIdle();
       return error;
     }
@@ -143,6 +200,7 @@ Error MciSystem::Stop(const Command& command, HWND callback, std::vector<Notice>
   if (device == nullptr) return Error::UnknownAlias;
   m_sequencer.Stop(device->id, notices);
   CloseOutputIfIdle();
+  ReleaseIfSilent();
   if (command.Has(Keyword::Notify)) {
     notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(device->id)});
   }
@@ -156,6 +214,7 @@ Error MciSystem::Close(const Command& command, HWND callback, std::vector<Notice
   m_sequencer.Unload(id, notices);
   m_devices.Remove(command.device);
   CloseOutputLaterIfIdle();
+  ReleaseIfSilent();
   if (command.Has(Keyword::Notify)) {
     notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(id)});
   }
@@ -215,6 +274,25 @@ void MciSystem::UseSoundFont(const std::string& path) {
   m_synthesizer.SetSoundFontPath(path);
 }
 
+void MciSystem::ReloadSoundSettings() {
+  std::lock_guard lock(m_mutex);
+  m_settingsChanged = true;
+}
+
+void MciSystem::UsePresetHolding(bool on) {
+  std::lock_guard lock(m_mutex);
+  m_synthesizer.SetHolding(on);
+}
+
+std::vector<std::string> MciSystem::HeldPresets() {
+  std::lock_guard lock(m_mutex);
+  std::vector<std::string> held;
+  for (const PresetKey& key : m_synthesizer.Held()) {
+    held.push_back(std::to_string(key.bank) + ":" + std::to_string(key.program));
+  }
+  return held;
+}
+
 void MciSystem::UseOfflineRendering(bool offline) {
   std::lock_guard lock(m_mutex);
   // An output of the other kind, kept open after a song, must not be taken
@@ -231,6 +309,7 @@ void MciSystem::UseOutputCloseGrace(std::optional<std::chrono::milliseconds> gra
 void MciSystem::UseAudioDrivers(const std::vector<std::string>& drivers) {
   std::lock_guard lock(m_mutex);
   m_drivers = drivers.empty() ? DefaultDrivers() : drivers;
+  m_driversChosen = !drivers.empty();
 }
 
 void MciSystem::RenderFrames(int frames, float* left, float* right) {

@@ -11,6 +11,13 @@
 // the last song's end. Every play that needs sound opens the output before
 // the song starts, which cancels a pending close, so the timed close never
 // takes the output from a song.
+//
+// Samples follow the songs: a play first has the synthesizer hold the
+// presets of its song (found when the song was opened), loading what is not
+// loaded yet on the commanding thread, and lets go of those no open song
+// needs. Once the output has closed and nothing plays, the channels are
+// taken off their presets too, so what a stopped program keeps is only what
+// its open songs need.
 
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CommandParser.h"
@@ -45,6 +52,9 @@ class MciSystem {
   void Shutdown();
 
   void UseSoundFont(const std::string& path);
+  void ReloadSoundSettings();
+  void UsePresetHolding(bool on);
+  std::vector<std::string> HeldPresets();
   void UseOfflineRendering(bool offline);
   void UseAudioDrivers(const std::vector<std::string>& drivers);
   void RenderFrames(int frames, float* left, float* right);
@@ -70,6 +80,15 @@ class MciSystem {
   void CloseOutputIfIdle();
   void CloseOutputLaterIfIdle();
   void Teardown(std::vector<Notice>& notices);
+  // The presets the device's song needs held while it plays.
+  std::vector<PresetKey> Needs(const Device& device) const;
+  // Lets go of the presets no open song needs.
+  void ReleaseUnneeded();
+  // The same, and frees the channels' presets, when the output is closed
+  // and nothing plays.
+  void ReleaseIfSilent();
+  static void GraceClosed(void* self);
+  std::vector<std::string> Drivers() const;
   void Post(const std::vector<Notice>& notices) const;
 
   static void PostFromSequencer(const Notice& notice);
@@ -88,6 +107,10 @@ class MciSystem {
   // that a build whose host does so gets it without a change here.
   static std::vector<std::string> DefaultDrivers() { return {"pulseaudio", "alsa", "sdl2"}; }
   std::vector<std::string> m_drivers = DefaultDrivers();
+  bool m_driversChosen = false;
+  // The sound settings changed: the synthesizer is made anew at the next
+  // play that finds nothing playing.
+  bool m_settingsChanged = false;
 };
 
 }  // namespace mci

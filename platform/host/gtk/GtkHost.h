@@ -6,6 +6,7 @@
 // modifier keys. Windows are placed at absolute screen positions, so on a
 // Wayland desktop it prefers the X11 backend (XWayland).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,6 +67,12 @@ class GtkHost final : public Host {
   bool PopupGrabHeld() const;
   // A window was mapped: a grab that waited for it can be taken now.
   void WindowMapped(HWND top);
+  // Runs `then` once, on the main thread, after the first window has been
+  // painted and GTK has gone idle (the frame is on its way to the screen):
+  // for work that must not delay what the user sees first.
+  void AfterFirstFrame(std::function<void()> then);
+  // Called by a window each time it has been painted.
+  void FramePainted();
   // Counts signal handlers that are calling out to the sink, so windows
   // destroyed meanwhile are freed only when none is.
   void EnterCallback() { ++m_callbackDepth; }
@@ -87,6 +94,9 @@ class GtkHost final : public Host {
   ClickCounter m_clicks;
   HWND m_grabTop = nullptr;  // the window that wants the pointer
   bool m_grabbed = false;    // the seat grab is in effect
+  std::function<void()> m_afterFirstFrame;
+  bool m_framePainted = false;
+  unsigned m_afterFirstFrameSource = 0;
 };
 
 }  // namespace host
