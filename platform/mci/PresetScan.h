@@ -25,10 +25,12 @@ struct PresetUse {
   auto operator<=>(const PresetUse&) const = default;
 };
 
+
 // The MIDI channel (counted from 0) that plays drum kits.
 inline constexpr int kDrumChannel = 9;
 
-// The presets the song selects, each once, in ascending order.
+// The presets the song selects, each once, ordered by bank, then program,
+// then kind (melodic first).
 std::vector<PresetUse> ScanPresets(const MidiSong& song);
 
 }  // namespace mci
