@@ -107,6 +107,7 @@ constexpr win::IconResource kIcons[] = {
 
 constexpr win::StringResource kStrings[] = {
     {IDS_ABOUTBOX, "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (&A)..."},
+    {IDS_SOUNDFONT, "音源の選択(&S)..."},
 };
 
 constexpr std::pair<const char*, const char*> kVersionStrings[] = {

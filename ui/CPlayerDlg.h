@@ -49,6 +49,8 @@ class CPlayerDlg : public CDialog {
   void OnAdd();
   void OnDelete();
   void OnSelChangeList();
+  // The window menu's choice of the synthesizer's SoundFont.
+  void OnChooseSoundFont();
   LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
 
   static const afx::MessageEntry kMessageEntries[];

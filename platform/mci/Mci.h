@@ -68,7 +68,7 @@ void UseSoundFont(const std::string& path);
 // turned off); off, the samples are loaded when the song selects them,
 // while rendering.
 void UsePresetHolding(bool on);
-// The presets held, as "bank:program" in ascending order.
+// The presets held, as "bank:program", ordered by SoundFont, bank and program.
 std::vector<std::string> HeldPresets();
 // How many reads of a SoundFont file were made while rendering, since the
 // process started.

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -213,6 +216,43 @@ TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
   const unsigned long long coldReads = mci::testing::SoundFontReads();
   ASSERT_EQ(Send("play b"), 0u);
   EXPECT_LT(newReads, mci::testing::SoundFontReads() - coldReads);
+}
+
+TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
+  // The small SoundFont has no bank 8, so its program 4 comes from bank 0;
+  // the large one has it. What is held tells which one plays.
+  TempFile song(Cat({Header(0, 1, 480),
+                     Track(Cat({Ev(0, {0xB0, 0, 8}), Ev(0, {0xC0, 4}), Ev(0, {0x90, 60, 90}),
+                                Ev(kSecond, {0x80, 60, 0}), EndOfTrack()}))}));
+  const std::filesystem::path config = std::filesystem::path(song.Path()).parent_path();
+  std::filesystem::create_directories(config / "vusk");
+  const auto useSoundFont = [&](const char* path) {
+    std::ofstream(config / "vusk" / "sound.conf") << "# chosen\nsoundfont = " << path << "\n";
+  };
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  mci::testing::UseSoundFont("");
+  useSoundFont(kTestSoundFont);
+
+  Open(song, "myseq");
+  ASSERT_EQ(Send("play myseq"), 0u);
+  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
+  useSoundFont("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+  mci::ReloadSoundSettings();
+  // The song that plays goes on as it is.
+  ASSERT_EQ(Send("play myseq"), 0u);
+  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
+  ASSERT_EQ(Send("stop myseq"), 0u);
+  ASSERT_EQ(Send("play myseq"), 0u);
+  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "8:4", "128:0"}));
+  EXPECT_GT(Rms(Render(mci::testing::SampleRate() / 2), 0, 100), 0.0);
+
+  if (previous.empty()) {
+    unsetenv("XDG_CONFIG_HOME");
+  } else {
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+  }
 }
 
 }  // namespace
