@@ -28,6 +28,10 @@ void ReloadSoundSettings() { MciSystem::Instance().ReloadSoundSettings(); }
 
 namespace testing {
 void UseSoundFont(const std::string& path) { MciSystem::Instance().UseSoundFont(path); }
+void UsePresetLinger(std::optional<std::chrono::milliseconds> linger) {
+  MciSystem::Instance().UsePresetLinger(linger);
+}
+bool ExpirePresetLinger() { return MciSystem::Instance().ExpirePresetLinger(); }
 void UsePresetHolding(bool on) { MciSystem::Instance().UsePresetHolding(on); }
 std::vector<std::string> HeldPresets() { return MciSystem::Instance().HeldPresets(); }
 unsigned long long SoundFontReadsWhileRendering() {

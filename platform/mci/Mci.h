@@ -70,6 +70,12 @@ void UseSoundFont(const std::string& path);
 void UsePresetHolding(bool on);
 // The presets held, as "bank:program", ordered by SoundFont, bank and program.
 std::vector<std::string> HeldPresets();
+// How long the samples of songs no longer playing stay loaded once all is
+// silent; nullopt restores the default.
+void UsePresetLinger(std::optional<std::chrono::milliseconds> linger);
+// Lets a pending release of samples happen now, and returns once it has;
+// false if none was pending.
+bool ExpirePresetLinger();
 // How many reads of a SoundFont file were made while rendering, since the
 // process started.
 unsigned long long SoundFontReadsWhileRendering();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <system_error>
 #include <exception>
 #include <string_view>
 
@@ -32,7 +33,61 @@ MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {
 void MciSystem::GraceClosed(void* self) {
   auto* system = static_cast<MciSystem*>(self);
   std::lock_guard lock(system->m_mutex);
-  system->ReleaseIfSilent();
+  system->ReleaseLaterIfSilent();
+}
+
+void MciSystem::ReleaseLaterIfSilent() {
+  if (m_output.IsOpen() || m_sequencer.IsPlaying()) return;
+  if (m_presetLinger <= std::chrono::milliseconds::zero()) {
+    ReleaseIfSilent();
+    return;
+  }
+  if (!m_releaser.joinable()) {
+    try {
+      m_releaser = std::thread([this] { ReleaserLoop(); });
+    } catch (const std::system_error&) {
+      // Without a thread to wait, the samples are let go at once.
+      ReleaseIfSilent();
+      return;
+    }
+  }
+  m_releaseAt = Clock::now() + m_presetLinger;
+  m_releaseWake.notify_all();
+}
+
+void MciSystem::ReleaserLoop() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    if (m_releaserQuit) return;
+    if (!m_releaseAt) {
+      m_releaseWake.wait(lock);
+      continue;
+    }
+    // Read afresh after every wake: a play may have cancelled the release
+    // or a later silence moved it.
+    const Clock::time_point due = *m_releaseAt;
+    if (Clock::now() < due) {
+      m_releaseWake.wait_until(lock, due);
+      continue;
+    }
+    m_releaseAt.reset();
+    ReleaseIfSilent();
+    m_releaseDone.notify_all();
+  }
+}
+
+bool MciSystem::ExpirePresetLinger() {
+  std::unique_lock lock(m_mutex);
+  if (!m_releaseAt) return false;
+  m_releaseAt = Clock::now();
+  m_releaseWake.notify_all();
+  m_releaseDone.wait(lock, [this] { return !m_releaseAt; });
+  return true;
+}
+
+void MciSystem::UsePresetLinger(std::optional<std::chrono::milliseconds> linger) {
+  std::lock_guard lock(m_mutex);
+  m_presetLinger = linger.value_or(kPresetLinger);
 }
 
 std::vector<PresetKey> MciSystem::Needs(const Device& device) const {
@@ -72,8 +127,13 @@ MciSystem::~MciSystem() {
   // At process exit the program's windows and queue may already be gone, so
   // the notifications that closing would give are dropped.
   std::vector<Notice> dropped;
-  std::lock_guard lock(m_mutex);
-  Teardown(dropped);
+  {
+    std::lock_guard lock(m_mutex);
+    Teardown(dropped);
+    m_releaserQuit = true;
+  }
+  m_releaseWake.notify_all();
+  if (m_releaser.joinable()) m_releaser.join();
 }
 
 void MciSystem::PostFromSequencer(const Notice& notice) { Instance().Post({notice}); }
@@ -172,6 +232,7 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
   // is taken over here. The song's samples are loaded first, here and not
   // on the audio thread.
   if (!m_sequencer.EndsAtOnce(*device->song)) {
+    m_releaseAt.reset();
     m_synthesizer.Hold(Needs(*device));
     ReleaseUnneeded();
     if (m_offline) {
@@ -200,7 +261,7 @@ Error MciSystem::Stop(const Command& command, HWND callback, std::vector<Notice>
   if (device == nullptr) return Error::UnknownAlias;
   m_sequencer.Stop(device->id, notices);
   CloseOutputIfIdle();
-  ReleaseIfSilent();
+  ReleaseLaterIfSilent();
   if (command.Has(Keyword::Notify)) {
     notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(device->id)});
   }
@@ -214,7 +275,7 @@ Error MciSystem::Close(const Command& command, HWND callback, std::vector<Notice
   m_sequencer.Unload(id, notices);
   m_devices.Remove(command.device);
   CloseOutputLaterIfIdle();
-  ReleaseIfSilent();
+  ReleaseLaterIfSilent();
   if (command.Has(Keyword::Notify)) {
     notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(id)});
   }
@@ -249,6 +310,7 @@ void MciSystem::Teardown(std::vector<Notice>& notices) {
     if (const Device* device = m_devices.Find(alias)) m_sequencer.Unload(device->id, notices);
     m_devices.Remove(alias);
   }
+  m_releaseAt.reset();
   // Every driver must be gone before the synthesizer and its settings are.
   m_output.Drain();
   m_sequencer.Detach();

@@ -15,9 +15,11 @@
 // Samples follow the songs: a play first has the synthesizer hold the
 // presets of its song (found when the song was opened), loading what is not
 // loaded yet on the commanding thread, and lets go of those no open song
-// needs. Once the output has closed and nothing plays, the channels are
-// taken off their presets too, so what a stopped program keeps is only what
-// its open songs need.
+// needs. Once the output has closed and nothing has played for a while
+// (kPresetLinger), the channels are taken off their presets and the presets
+// of songs no longer open are let go, so what a stopped program keeps is
+// only what its open songs need; a Play soon after Stop finds its samples
+// still there.
 
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CommandParser.h"
@@ -28,9 +30,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mci {
@@ -44,6 +48,12 @@ class MciSystem {
   // spare, and costs only that much rendering of silence after the last song.
   static constexpr std::chrono::milliseconds kOutputCloseGrace{250};
 
+  // How long the samples of closed songs stay loaded after the sound has
+  // stopped. Loading a song of eight programs and drums from the large
+  // General MIDI SoundFont takes some 50 ms; within this time a new Play
+  // does not wait for it again.
+  static constexpr std::chrono::milliseconds kPresetLinger{20000};
+
   static MciSystem& Instance();
 
   MCIERROR Execute(const char* command, char* returnBuffer, UINT returnLength, HWND callback);
@@ -53,6 +63,8 @@ class MciSystem {
 
   void UseSoundFont(const std::string& path);
   void ReloadSoundSettings();
+  bool ExpirePresetLinger();
+  void UsePresetLinger(std::optional<std::chrono::milliseconds> linger);
   void UsePresetHolding(bool on);
   std::vector<std::string> HeldPresets();
   void UseOfflineRendering(bool offline);
@@ -88,6 +100,9 @@ class MciSystem {
   // and nothing plays.
   void ReleaseIfSilent();
   static void GraceClosed(void* self);
+  // Lets go of the presets after kPresetLinger, if all is silent then.
+  void ReleaseLaterIfSilent();
+  void ReleaserLoop();
   std::vector<std::string> Drivers() const;
   void Post(const std::vector<Notice>& notices) const;
 
@@ -111,6 +126,16 @@ class MciSystem {
   // The sound settings changed: the synthesizer is made anew at the next
   // play that finds nothing playing.
   bool m_settingsChanged = false;
+
+  using Clock = std::chrono::steady_clock;
+  std::chrono::milliseconds m_presetLinger = kPresetLinger;
+  // When the samples of songs no longer playing are let go; the releaser
+  // thread waits for it, under m_mutex like every command.
+  std::optional<Clock::time_point> m_releaseAt;
+  std::condition_variable m_releaseWake;
+  std::condition_variable m_releaseDone;
+  bool m_releaserQuit = false;
+  std::thread m_releaser;
 };
 
 }  // namespace mci

@@ -178,17 +178,23 @@ TEST_F(PresetTest, PresetsNoOpenSongNeedsAreLetGo) {
   // Both songs are open: playing the second keeps the first one's presets.
   ASSERT_EQ(Send("play b"), 0u);
   EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
-  // A closed song's presets are kept while the output waits for a next
-  // song, and let go when it closes.
+  // A closed song's presets are kept a while after the sound stops, so that
+  // a Play soon after Stop need not wait for them, and let go at the next
+  // play that does not need them.
   ASSERT_EQ(Send("close a"), 0u);
   ASSERT_EQ(Send("stop b"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
   ASSERT_EQ(Send("play b"), 0u);
+  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
   Render(mci::testing::SampleRate());
+  // Closed, the last song's presets outlast the output's grace period and
+  // are let go once all has been silent for a while.
   ASSERT_EQ(Send("close b"), 0u);
   EXPECT_EQ(mci::testing::OpenAudioDriver(), "offline");
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  EXPECT_FALSE(mci::testing::ExpirePresetLinger());
   EXPECT_TRUE(mci::testing::ExpireOutputGrace());
+  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  EXPECT_TRUE(mci::testing::ExpirePresetLinger());
   EXPECT_EQ(mci::testing::HeldPresets(), Held{});
   // A next play loads again what it needs.
   Open(strings, "a");
@@ -212,6 +218,7 @@ TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
   const unsigned long long newReads = mci::testing::SoundFontReads() - reads;
   ASSERT_EQ(Send("close b"), 0u);
   mci::testing::ExpireOutputGrace();
+  mci::testing::ExpirePresetLinger();
   Open(second, "b");
   const unsigned long long coldReads = mci::testing::SoundFontReads();
   ASSERT_EQ(Send("play b"), 0u);
