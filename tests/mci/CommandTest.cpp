@@ -309,7 +309,9 @@ void RemoveDeep(const std::string& base, const std::string& leaf) {
   // through relative steps.
   const std::string name(200, 'd');
   std::vector<int> dirs{open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-  while (dirs.back() >= 0) dirs.push_back(openat(dirs.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+  while (dirs.back() >= 0) {
+    dirs.push_back(openat(dirs.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+  }
   dirs.pop_back();
   if (!dirs.empty()) unlinkat(dirs.back(), leaf.c_str(), 0);
   for (std::size_t i = dirs.size(); i-- > 1;) {

@@ -301,7 +301,8 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
     ProgramHarness p;
     mci::SetNotificationPoster(&CountingPost);
     g_notices = 0;
-    std::vector<std::string> songs = {Song(p, "e1.mid", EmptySong()), Song(p, "e2.mid", EmptySong())};
+    std::vector<std::string> songs = {Song(p, "e1.mid", EmptySong()),
+                                      Song(p, "e2.mid", EmptySong())};
     UseList(p, songs);
     p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
     p.Then([&] {
