@@ -52,6 +52,7 @@ TEST(SoundFontMenu, TheChosenFileBecomesTheUsersSoundFontAndOtherLinesStay) {
     const char* before;  // nullptr: no file, and no folder for it either
     const char* typed;   // nullptr: the dialog is cancelled
     const char* after;   // nullptr: no file
+    const char* box = nullptr;  // the message the choice gives, if any
   };
   const Case cases[] = {
       {"first choice", nullptr, "piano.sf2", "soundfont = @piano.sf2\n"},
@@ -61,6 +62,8 @@ TEST(SoundFontMenu, TheChosenFileBecomesTheUsersSoundFontAndOtherLinesStay) {
       {"the second kind", "gain = 1\n", "strings.sf3", "gain = 1\nsoundfont = @strings.sf3\n"},
       {"cancelled", "gain = 1\n", nullptr, "gain = 1\n"},
       {"cancelled with no file", nullptr, nullptr, nullptr},
+      {"not a SoundFont", "gain = 1\n", "notes.txt", "gain = 1\n",
+       "このファイルは音源として使えません."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +75,7 @@ TEST(SoundFontMenu, TheChosenFileBecomesTheUsersSoundFontAndOtherLinesStay) {
       mkdir((p.dir + "config/vusk").c_str(), 0700);
       ProgramHarness::WriteFile(file, c.before);
     }
-    for (const char* name : {"piano.sf2", "strings.sf3", "song.mid"}) {
+    for (const char* name : {"piano.sf2", "strings.sf3", "song.mid", "notes.txt"}) {
       ProgramHarness::WriteFile(p.dir + name, "x");
     }
     p.Then([&] { p.Key(VK_SPACE, host::kModAlt); });
@@ -95,6 +98,12 @@ TEST(SoundFontMenu, TheChosenFileBecomesTheUsersSoundFontAndOtherLinesStay) {
       p.host.Text(dialog, c.typed);
       p.Key(VK_RETURN);
     });
+    if (c.box != nullptr) {
+      p.Then([&] {
+        EXPECT_EQ(p.MessageBoxText(), c.box);
+        p.Key(VK_RETURN);
+      });
+    }
     p.Then([&] {
       EXPECT_EQ(p.Active(), p.Main());
       p.Click(IDOK, p.Main());
