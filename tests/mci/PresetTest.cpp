@@ -147,6 +147,7 @@ TEST_F(PresetTest, AProgramChangeInTheMiddleSoundsWithoutAGapOrALoadWhileRenderi
 // song selects them, inside the render call, and the count shows it.
 TEST_F(PresetTest, WithoutHoldingTheSamplesAreReadWhileRendering) {
   mci::testing::UsePresetHolding(false);
+  m_expectNoRenderReads = false;
   TempFile file(ChangeInTheMiddle());
   Open(file, "myseq");
   ASSERT_EQ(Send("play myseq"), 0u);

@@ -61,4 +61,5 @@ class ProgramHarness {
   ExecutableAt* m_fs;
   std::string m_oldCwd;
   ScopedFileSystem* m_scope;
+  unsigned long long m_renderReadsBefore = 0;
 };
