@@ -1,5 +1,6 @@
 // Start-up of the executable: a real window on the desktop, the program's
-// resources, the sequencer warmed up in the background, then the application.
+// resources, then the application; once its window has been drawn, the
+// sequencer is warmed up in the background.
 
 #include <cstdio>
 
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
   base::RegisterResources(&VuskResources());
   win::InitWindowSystem(host.get());
   mci::SetNotificationPoster(&PostMessageA);
-  mci::WarmUp();
+  // Reading the SoundFont competes with the first frame for the disk and
+  // the processor: it waits until the window is on the screen.
+  host->AfterFirstFrame([] { mci::WarmUp(); });
   int code = AfxWinMain();
   // The window goes from the screen at once; then the sound stops with the
   // process (the audio server may take a moment to let go of the stream).

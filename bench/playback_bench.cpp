@@ -8,10 +8,15 @@
 //                                figures below are of it; 0 when no server
 //                                was given and the songs were rendered on a
 //                                real-time clock of our own instead
-//   play_to_first_sound_ms       from the click on Play to the first
-//                                non-silent sample leaving the render
-//                                function, plus the output buffer (period x
-//                                periods / rate)
+//   play_to_first_sound_cold_ms  the first Play, clicked the moment the
+//                                window is up and the synthesizer's warm-up
+//                                has just been started (as the program
+//                                starts it after its first frame): from the
+//                                click to the first non-silent sample leaving
+//                                the render function, plus the output buffer
+//                                (period x periods / rate)
+//   play_to_first_sound_ms       the same for a Play after Stop, with the
+//                                synthesizer ready (warm)
 //   gap_between_songs_ms         the median over six song changes of the
 //                                time from the last event of one song to the
 //                                first event of the next as heard on the
@@ -28,8 +33,12 @@
 //   waiting_loop_cpu_percent     CPU of the UI thread over the same time; it
 //                                waits for messages, so it should be ~0
 //   rss_playing_mb               resident memory while the songs play
+//   private_playing_mb           the part of it that is the process's own
+//                                (RssAnon), without mapped files
 //   idle_after_stop_cpu_percent  process CPU over 3 s after Stop; the audio
 //                                output is closed, so 0 is expected
+//
+// The songs use eight General MIDI programs and the drum kit.
 //
 // Every song begins with a note on the right channel alone, at time 0, and
 // half a second before its end sounds the same note on the left channel
@@ -163,6 +172,14 @@ Bytes Song(int variant) {
   at(0, {0xC2, 48});
   at(0, {0xC3, 0});
   at(0, {0xC4, 33});
+  at(0, {0xC5, 24});
+  at(0, {0xC6, 56});
+  at(0, {0xC7, 73});
+  at(0, {0xC8, 19});
+  for (int channel : {5, 6, 7, 8}) {
+    at(0, {0xB0 | channel, 91, 0});
+    at(0, {0xB0 | channel, 93, 0});
+  }
   at(0, {0x91, 60, 127});
   at(144, {0x81, 60, 0});
 
@@ -183,6 +200,10 @@ Bytes Song(int variant) {
     }
     at(t, {0x94, progression[beat][0] - 24, 100});
     at(t + kBeat - 40, {0x84, progression[beat][0] - 24, 0});
+    // Guitar, trumpet, flute and organ each take one beat of the bar.
+    const int voice = 5 + static_cast<int>(beat);
+    at(t, {0x90 | voice, progression[beat][1], 70});
+    at(t + kBeat - 40, {0x80 | voice, progression[beat][1], 0});
     at(t, {0x99, beat % 2 == 0 ? 36 : 38, 110});
     at(t, {0x99, 42, 80});
     at(t + kBeat / 2, {0x99, 42, 70});
@@ -422,6 +443,8 @@ class PeriodClock {
  public:
   ~PeriodClock() { Stop(); }
   void Start() {
+    if (m_thread.joinable()) return;
+    m_quit = false;
     m_thread = std::thread([this] {
       const auto period = std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(static_cast<double>(mci::Synthesizer::kPeriodSize) / kRate));
@@ -474,11 +497,13 @@ double CpuSeconds(clockid_t clock) {
   return Seconds(ts);
 }
 
-double RssMegabytes() {
+// A figure of /proc/self/status in megabytes, such as "VmRSS:".
+double StatusMegabytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::size_t length = std::strlen(field);
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + length) / 1024.0;
   }
   return 0;
 }
@@ -541,13 +566,13 @@ Clock::time_point ClickButton(const Run& run, int id, const char* name) {
   return at;
 }
 
-void Measure(const Run& run) {
-  if (!run.host->WaitShown(std::chrono::seconds(20))) Fail(run, "the main window did not appear");
-  if (const MCIERROR error = mci::testing::WaitForSynthesizer(); error != 0) {
-    Fail(run, "the synthesizer could not be created (error " + std::to_string(error) + ")");
+// Clicks Play and returns the time to the first sound, the output buffer
+// included.
+double PlayToFirstSoundMs(const Run& run) {
+  {
+    std::lock_guard lock(g_soundMutex);
+    g_sounded = false;
   }
-  Print("real_audio_output", run.recorder != nullptr ? 1 : 0, "flag");
-
   g_listening = true;
   const Clock::time_point pressed = ClickButton(run, IDC_PLAY, "Play");
   Clock::time_point sounded;
@@ -560,7 +585,19 @@ void Measure(const Run& run) {
   }
   const double bufferMs =
       1000.0 * mci::Synthesizer::kPeriodSize * mci::Synthesizer::kPeriods / kRate;
-  Print("play_to_first_sound_ms", Ms(sounded - pressed) + bufferMs, "ms");
+  return Ms(sounded - pressed) + bufferMs;
+}
+
+void Measure(const Run& run) {
+  if (!run.host->WaitShown(std::chrono::seconds(20))) Fail(run, "the main window did not appear");
+  // The program starts the warm-up once its first frame is drawn; a user
+  // who clicks Play at once finds it just begun.
+  mci::WarmUp();
+  Print("real_audio_output", run.recorder != nullptr ? 1 : 0, "flag");
+  Print("play_to_first_sound_cold_ms", PlayToFirstSoundMs(run), "ms");
+  if (const MCIERROR error = mci::testing::WaitForSynthesizer(); error != 0) {
+    Fail(run, "the synthesizer could not be created (error " + std::to_string(error) + ")");
+  }
 
   // CPU from half a second into the first song until the last change.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -569,7 +606,8 @@ void Measure(const Run& run) {
   const double reader0 = run.recorder != nullptr ? run.recorder->ReaderCpuSeconds() : 0;
   const Clock::time_point wall0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  const double rss = RssMegabytes();
+  const double rss = StatusMegabytes("VmRSS:");
+  const double privateMb = StatusMegabytes("RssAnon:");
   if (!g_timeline.WaitStarts(kSongChanges + 1, std::chrono::seconds(40))) {
     Fail(run, "the songs did not change " + std::to_string(kSongChanges) + " times");
   }
@@ -596,6 +634,7 @@ void Measure(const Run& run) {
   Print("playing_cpu_percent", 100.0 * ((process1 - process0) - (reader1 - reader0)) / wall, "%");
   Print("waiting_loop_cpu_percent", 100.0 * (ui1 - ui0) / wall, "%");
   Print("rss_playing_mb", rss, "MB");
+  Print("private_playing_mb", privateMb, "MB");
 
   ClickButton(run, IDC_STOP, "Stop");
   // Our own readers and renderers stop first, so that only the program is
@@ -607,6 +646,12 @@ void Measure(const Run& run) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const double idle = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - idle0;
   Print("idle_after_stop_cpu_percent", 100.0 * idle / (Ms(Clock::now() - idleStart) / 1000.0), "%");
+
+  // Warm: the synthesizer is ready and the songs' samples were let go at
+  // Stop, as a user's second Play finds them.
+  if (run.periods != nullptr) run.periods->Start();
+  Print("play_to_first_sound_ms", PlayToFirstSoundMs(run), "ms");
+  ClickButton(run, IDC_STOP, "Stop");
 
   ClickButton(run, IDOK, "Exit");
 }
@@ -666,8 +711,6 @@ int main(int argc, char** argv) {
     periods.Start();
     run.periods = &periods;
   }
-  mci::WarmUp();
-
   std::thread measuring([&run] { Measure(run); });
   {
     CPlayerApp app;

@@ -23,6 +23,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The figures are of Debian's default General MIDI SoundFont, FluidR3_GM,
+# whatever the machine's settings choose.
+mkdir -p "$work/config/vusk"
+echo "soundfont = /usr/share/sounds/sf2/FluidR3_GM.sf2" >"$work/config/vusk/sound.conf"
+export XDG_CONFIG_HOME="$work/config"
+
 # FluidSynth names the driver it opens on every song; that is not a figure.
 run_measure() {
   "$measure" "$@" 2> >(grep -v '^fluidsynth: Using' >&2)

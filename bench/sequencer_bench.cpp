@@ -1,6 +1,8 @@
 // Figures of the sequencer, one per line as "sequencer_name: value unit":
-//   soundfont_load_ms        creating the synthesizer and loading the system's
-//                            default SoundFont (what WarmUp does at start-up)
+//   soundfont_load_ms        creating the synthesizer and reading the tables
+//                            of the SoundFont the sound settings choose (what
+//                            WarmUp does after the first frame); samples are
+//                            loaded by play, for the song it plays
 //   real_audio_output        1 if an audio driver opened, 0 if the figures
 //                            below come from offline rendering
 //   play_command_ms          the play command itself (opens the audio driver)

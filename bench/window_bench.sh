@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Start-up and idle figures of the real program in a real window:
-#   startup_to_first_frame_ms  exec to the main window's first paint
-#   idle_cpu_percent           process CPU over 10 s with the window idle
-#   idle_cpu_accessible_percent  the same with the accessibility bus up and
-#                              a screen reader's client having read every
-#                              object of the window once
+# Start-up, idle and playing figures of the real program in a real window:
+#   startup_to_first_frame_ms          exec to the main window's first paint,
+#                                      with FluidR3_GM as the SoundFont
+#   startup_to_first_frame_ms_timgm6mb the same with the small TimGM6mb
+#   startup_first_frame_ratio          the first over the second: what the
+#                                      large SoundFont costs the first frame
+#   idle_private_mb, idle_rss_mb       the process's own memory (RssAnon) and
+#                                      its resident memory (VmRSS) 3 s after
+#                                      start, FluidR3_GM, no Play
+#   idle_cpu_percent                   process CPU over 10 s with the window idle
+#   idle_cpu_accessible_percent        the same with the accessibility bus up
+#                                      and a screen reader's client having
+#                                      read every object of the window once
+#   playing_private_mb, playing_rss_mb the same two while a song of eight GM
+#                                      programs and drums plays (FluidR3_GM)
 set -euo pipefail
 build="$1"
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,28 +33,65 @@ session_start_display "$work" || { echo "window_bench: no X server could be star
 mkdir -p "$work/app"
 cp "$here/$build/vusk" "$work/app/vusk"
 
-# Start-up: the median of five starts.
-times=()
-for run in 1 2 3 4 5; do
+# One settings folder per SoundFont, chosen through XDG_CONFIG_HOME.
+for font in FluidR3_GM TimGM6mb; do
+  mkdir -p "$work/config-$font/vusk"
+  echo "soundfont = /usr/share/sounds/sf2/$font.sf2" >"$work/config-$font/vusk/sound.conf"
+done
+
+# A figure of /proc/PID/status in megabytes.
+status_mb() { awk -v f="$2:" '$1 == f { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+
+# start_once FONT KEEP: starts the program with FONT and appends the time to
+# its first frame, in microseconds, to the array times_FONT; with KEEP=1 the
+# instance is left running as $kept_pid.
+times_FluidR3_GM=()
+times_TimGM6mb=()
+start_once() {
+  local font=$1 keep=$2 start pid frame log="$work/stderr.$1.$RANDOM"
   rm -f "$work/app/MidiList.txt"
   start=$(date +%s%N)
-  (cd "$work/app" && VUSK_REPORT_FIRST_FRAME=1 exec ./vusk 2>"$work/stderr.$run") &
+  (cd "$work/app" && XDG_CONFIG_HOME="$work/config-$font" VUSK_REPORT_FIRST_FRAME=1 \
+    exec ./vusk >/dev/null 2>"$log") &
   pid=$!
-  for _ in $(seq 200); do grep -q first_frame "$work/stderr.$run" 2>/dev/null && break; sleep 0.05; done
-  frame=$(awk '/first_frame_realtime_ns/ { print $2 }' "$work/stderr.$run")
-  if [ "$run" -lt 5 ]; then kill "$pid"; wait "$pid" 2>/dev/null || true; else idle_pid=$pid; pids+=("$pid"); fi
-  [ -n "$frame" ] && times+=($(( (frame - start) / 1000 )))
-done
-if [ ${#times[@]} -gt 0 ]; then
-  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-  awk -v us="$median" 'BEGIN { printf "startup_to_first_frame_ms: %.1f ms\n", us / 1000 }'
-else
-  echo "startup_to_first_frame_ms: nan ms"
-fi
+  for _ in $(seq 200); do grep -q first_frame "$log" 2>/dev/null && break; sleep 0.05; done
+  frame=$(awk '/first_frame_realtime_ns/ { print $2 }' "$log")
+  if [ "$keep" = 1 ]; then
+    kept_pid=$pid
+    pids+=("$pid")
+  else
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  fi
+  [ -n "$frame" ] && eval "times_$font+=($(( (frame - start) / 1000 )))"
+  return 0
+}
 
-# Idle: CPU ticks of the last instance over ten seconds of an untouched window.
+median_ms() {
+  [ $# -gt 0 ] || { echo nan; return; }
+  printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] / 1000 }'
+}
+
+# Five starts with each SoundFont, taken in turns so that neither gains from
+# what the other left in the caches; the last instance stays for the idle
+# figures.
+for run in 1 2 3 4 5; do
+  start_once TimGM6mb 0
+  start_once FluidR3_GM $((run == 5 ? 1 : 0))
+done
+large=$(median_ms "${times_FluidR3_GM[@]}")
+small=$(median_ms "${times_TimGM6mb[@]}")
+echo "startup_to_first_frame_ms: $large ms"
+echo "startup_to_first_frame_ms_timgm6mb: $small ms"
+awk -v a="$large" -v b="$small" 'BEGIN { if (b > 0) printf "startup_first_frame_ratio: %.2f ratio\n", a / b; else print "startup_first_frame_ratio: nan ratio" }'
+
+# Idle: memory 3 s after the start, then CPU ticks over ten seconds of an
+# untouched window.
+idle_pid=$kept_pid
+sleep 3
+echo "idle_private_mb: $(status_mb "$idle_pid" RssAnon) MB"
+echo "idle_rss_mb: $(status_mb "$idle_pid" VmRSS) MB"
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-sleep 2
 before=$(ticks "$idle_pid")
 sleep 10
 after=$(ticks "$idle_pid")
@@ -87,3 +133,57 @@ PY
 else
   echo "idle_cpu_accessible_percent: nan %"
 fi
+
+kill "$idle_pid"; wait "$idle_pid" 2>/dev/null || true
+
+# Playing: a PulseAudio server with a null sink, a song of eight programs and
+# drums that lasts a minute, and a click on Play.
+if ! session_start_pulse "$work" vusk_bench 44100; then
+  echo "window_bench: no PulseAudio server could be started; no playing figures" >&2
+  exit 0
+fi
+/usr/bin/python3 - "$work/app/eight.mid" <<'PY'
+import struct, sys
+events = []
+for channel, program in enumerate([0, 24, 33, 40, 48, 56, 73, 19]):
+    events.append((0, bytes([0xC0 | channel, program])))
+for beat in range(120):
+    t = beat * 480
+    for channel in range(8):
+        note = 48 + (beat + channel * 3) % 24
+        events.append((t, bytes([0x90 | channel, note, 70])))
+        events.append((t + 400, bytes([0x80 | channel, note, 0])))
+    events.append((t, bytes([0x99, 36 if beat % 2 == 0 else 38, 100])))
+events.sort(key=lambda e: e[0])
+track, now = b"", 0
+def varlen(n):
+    out = [n & 0x7F]
+    while n > 127:
+        n >>= 7
+        out.insert(0, 0x80 | (n & 0x7F))
+    return bytes(out)
+for t, data in events:
+    track += varlen(t - now) + data
+    now = t
+track += b"\x00\xff\x2f\x00"
+with open(sys.argv[1], "wb") as f:
+    f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(track)) + track)
+PY
+echo "$work/app/eight.mid" >"$work/app/MidiList.txt"
+(cd "$work/app" && XDG_CONFIG_HOME="$work/config-FluidR3_GM" exec ./vusk >/dev/null 2>"$work/stderr.play") &
+play_pid=$!
+pids+=("$play_pid")
+main=""
+for _ in $(seq 200); do
+  main=$(xdotool search --onlyvisible --name '^Vusk-MIDI連続繰り返し再生$' 2>/dev/null | head -1 || true)
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || { echo "window_bench: the main window did not appear" >&2; exit 1; }
+sleep 1
+# Play sits at dialog units (17, 214) sized 79 x 16 of a 294 x 241 dialog.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" $(( (34 + 79) * WIDTH / 294 / 2 )) $(( (428 + 16) * HEIGHT / 241 / 2 )) click 1
+sleep 4
+echo "playing_private_mb: $(status_mb "$play_pid" RssAnon) MB"
+echo "playing_rss_mb: $(status_mb "$play_pid" VmRSS) MB"

@@ -5,6 +5,14 @@
 // main dialog. The pump gives the dialog its keyboard (Tab, arrows, Space,
 // Enter, Escape) as the dialog's own loop does, so Stop can be reached
 // without a mouse.
+//
+// Two ways a run could go wrong are handled here. A song that cannot be
+// opened or played ends the run: after the message box the buttons are idle
+// again, so nothing is left asking for Stop. And a list whose every entry
+// ends the moment it starts (songs with no events) would otherwise be opened
+// and played over and over without a pause; once a whole round of the list
+// has gone by without a sound, the run rests, waiting for messages, until
+// Stop, Exit or a change of the list.
 
 #include "app/CPlayerApp.h"
 #include "platform/framework/Afx.h"
@@ -20,14 +28,32 @@ CPlayerApp* App() { return static_cast<CPlayerApp*>(AfxGetApp()); }
 
 void ReportOpenFailure() { AfxMessageBox("Midiファイルがオープンできません.", MB_ICONSTOP); }
 
+// Whether the song just started had already ended when play returned: it
+// holds nothing to sound.
+bool EndedAtOnce() {
+  char mode[32] = {};
+  if (mciSendStringA("status myseq mode", mode, sizeof mode, nullptr) != 0) return false;
+  return CString(mode) == "stopped";
+}
+
+bool SameList(const CStringArray& a, const CStringArray& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (int i = 0; i < a.GetSize(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CPlayerDlg::OpenSong(const CString& path) {
-  // The path goes in double quotes so that blanks are part of it; a path
-  // with a double quote of its own cannot be written in the command.
-  if (path.Find('"') >= 0) return false;
+  // The path goes in double quotes so that blanks are part of it; a double
+  // quote of its own is written twice. The command grows with the path, so
+  // any path the file system takes fits.
+  CString quoted = path;
+  quoted.Replace("\"", "\"\"");
   CString command;
-  command.Format("open \"%s\" type sequencer alias myseq", static_cast<const char*>(path));
+  command.Format("open \"%s\" type sequencer alias myseq", static_cast<const char*>(quoted));
   char result[60] = {};
   if (mciSendStringA(command, result, sizeof result, nullptr) != 0) return false;
   m_aliasOpen = true;
@@ -43,6 +69,8 @@ void CPlayerDlg::OnPlay() {
   if (m_playlist.GetSize() == 0) return;
   m_bContinue = TRUE;
   CPlayerApp* app = App();
+  // Songs in a row that ended the moment they started.
+  int silentInARow = 0;
   for (bool first = true;; first = false) {
     // Each next song comes from the list file as it is then.
     if (!first) FollowPlaylist();
@@ -60,22 +88,43 @@ void CPlayerDlg::OnPlay() {
     if (m_nNextSong >= count) m_nNextSong = 0;
 
     if (!OpenSong(path)) {
-      ReportOpenFailure();
+      EndRunOnFailure();
       return;
     }
     if (mciSendStringA("play myseq notify", nullptr, 0, m_hWnd) != 0) {
       mciSendStringA("close myseq", nullptr, 0, nullptr);
       m_aliasOpen = false;
-      ReportOpenFailure();
+      EndRunOnFailure();
       return;
     }
     GetDlgItem(IDC_PLAY)->EnableWindow(FALSE);
     GetDlgItem(IDC_STOP)->EnableWindow(TRUE);
     app->m_bSounding = TRUE;
+    silentInARow = EndedAtOnce() ? silentInARow + 1 : 0;
 
     while (app->m_bSounding && m_bContinue) PumpOneMessage();
     if (!m_bContinue) return;
+    if (silentInARow >= m_playlist.GetSize()) {
+      RestWhileListUnchanged();
+      if (!m_bContinue) return;
+      silentInARow = 0;
+    }
   }
+}
+
+void CPlayerDlg::EndRunOnFailure() {
+  ReportOpenFailure();
+  // The run is over: nothing plays and nothing is open, so the buttons go
+  // back to idle and Stop has nothing left to do.
+  m_bContinue = FALSE;
+  App()->m_bSounding = FALSE;
+  GetDlgItem(IDC_PLAY)->EnableWindow(TRUE);
+  GetDlgItem(IDC_STOP)->EnableWindow(FALSE);
+}
+
+void CPlayerDlg::RestWhileListUnchanged() {
+  const CStringArray rested = m_playlist;
+  while (m_bContinue && SameList(rested, m_playlist)) PumpOneMessage();
 }
 
 void CPlayerDlg::PumpOneMessage() {
@@ -111,7 +160,9 @@ LRESULT CPlayerDlg::OnMciNotify(WPARAM, LPARAM) {
 void CPlayerDlg::OnStop() {
   CWnd* stop = GetDlgItem(IDC_STOP);
   if (!stop || !stop->IsWindowEnabled()) return;
-  MCIERROR error = mciSendStringA("stop myseq", nullptr, 0, nullptr);
+  // While a run rests on a list of songs that sound nothing, the last one
+  // has ended and been closed: there is nothing to stop, and no error.
+  MCIERROR error = m_aliasOpen ? mciSendStringA("stop myseq", nullptr, 0, nullptr) : 0;
   App()->m_bSounding = FALSE;
   m_bContinue = FALSE;
   if (error != 0) AfxMessageBox("停止コマンドエラー", MB_ICONSTOP);

@@ -107,6 +107,7 @@ constexpr base::IconResource kIcons[] = {
 
 constexpr base::StringResource kStrings[] = {
     {IDS_ABOUTBOX, "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (&A)..."},
+    {IDS_SOUNDFONT, "音源の選択(&S)..."},
 };
 
 constexpr std::pair<const char*, const char*> kVersionStrings[] = {

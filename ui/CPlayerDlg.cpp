@@ -47,6 +47,9 @@ BOOL CPlayerDlg::OnInitDialog() {
     if (CMenu* sysMenu = GetSystemMenu(FALSE)) {
       sysMenu->AppendMenu(MF_SEPARATOR);
       sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutMenu);
+      CString soundFontMenu;
+      soundFontMenu.LoadString(IDS_SOUNDFONT);
+      sysMenu->AppendMenu(MF_STRING, IDM_SOUNDFONT, soundFontMenu);
     }
   }
 
@@ -71,6 +74,8 @@ void CPlayerDlg::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg about;
     about.DoModal();
+  } else if ((id & 0xFFF0) == IDM_SOUNDFONT) {
+    OnChooseSoundFont();
   } else {
     CDialog::OnSysCommand(id, lParam);
   }

@@ -60,6 +60,8 @@ class CPlayerDlg : public CDialog {
   void OnAdd();
   void OnDelete();
   void OnSelChangeList();
+  // The window menu's choice of the synthesizer's SoundFont.
+  void OnChooseSoundFont();
   LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnListFileChanged(WPARAM wParam, LPARAM lParam);
 
@@ -81,5 +83,9 @@ class CPlayerDlg : public CDialog {
   void WatchPlaylist();
   // Opens `path` under the sequencer alias; false if it cannot be opened.
   bool OpenSong(const CString& path);
+  // Reports a song that cannot be opened or played and ends the run.
+  void EndRunOnFailure();
+  // Pumps messages while playback goes on and the playlist stays as it is.
+  void RestWhileListUnchanged();
   bool m_aliasOpen = false;  // "myseq" is open and not yet closed
 };

@@ -121,7 +121,7 @@ bool AudioOutput::ExpireGrace() {
   if (!m_closeAt) return false;
   m_closeAt = Clock::now();
   m_closerWake.notify_all();
-  m_closerDone.wait(lock, [this] { return !m_closeAt; });
+  m_closerDone.wait(lock, [this] { return !m_closeAt && !m_reportingClose; });
   return true;
 }
 
@@ -177,8 +177,23 @@ void AudioOutput::CloserLoop() {
     }
     m_closeAt.reset();
     DetachLocked();
+    if (m_onGraceClosed != nullptr) {
+      m_reportingClose = true;
+      const ClosedFn closed = m_onGraceClosed;
+      void* const data = m_onGraceClosedData;
+      lock.unlock();
+      closed(data);
+      lock.lock();
+      m_reportingClose = false;
+    }
     m_closerDone.notify_all();
   }
+}
+
+void AudioOutput::SetOnGraceClosed(ClosedFn closed, void* data) {
+  std::lock_guard lock(m_mutex);
+  m_onGraceClosed = closed;
+  m_onGraceClosedData = data;
 }
 
 }  // namespace mci

@@ -77,6 +77,11 @@ class AudioOutput {
   void Drain();
   bool IsOpen() const;
   std::string DriverName() const;
+  // Called on the closer thread, with no lock of this class held, each time
+  // a grace period has ended and closed the output; ExpireGrace returns only
+  // after the call. Set it before any output opens.
+  using ClosedFn = void (*)(void* data);
+  void SetOnGraceClosed(ClosedFn closed, void* data);
 
  private:
   // What a driver's thread calls through; detaching it under its mutex is
@@ -113,6 +118,10 @@ class AudioOutput {
   std::condition_variable m_closerDone;
   std::vector<std::unique_ptr<Link>> m_toDelete;
   bool m_closerBusy = false;
+  // A timed close is being reported through m_onGraceClosed.
+  bool m_reportingClose = false;
+  ClosedFn m_onGraceClosed = nullptr;
+  void* m_onGraceClosedData = nullptr;
   bool m_closerQuit = false;
   std::thread m_closer;
 };

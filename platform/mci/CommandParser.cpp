@@ -58,7 +58,8 @@ struct Token {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Splits the command into words. A quote may only open a word and must close
-// it, so a name can never carry a quotation mark of its own.
+// it; a quotation mark that belongs to a name is written twice inside the
+// quotes.
 Error Tokenize(std::string_view text, std::vector<Token>& tokens) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -68,12 +69,23 @@ Error Tokenize(std::string_view text, std::vector<Token>& tokens) {
     }
     Token token;
     if (text[i] == '"') {
-      const std::size_t close = text.find('"', i + 1);
-      if (close == std::string_view::npos) return Error::BadQuoting;
-      if (close + 1 < text.size() && !IsBlank(text[close + 1])) return Error::BadQuoting;
-      token.text.assign(text.substr(i + 1, close - i - 1));
+      // Inside quotes, two quotation marks in a row stand for one.
+      std::size_t j = i + 1;
+      for (;;) {
+        const std::size_t quote = text.find('"', j);
+        if (quote == std::string_view::npos) return Error::BadQuoting;
+        token.text.append(text.substr(j, quote - j));
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+          token.text.push_back('"');
+          j = quote + 2;
+          continue;
+        }
+        j = quote + 1;
+        break;
+      }
+      if (j < text.size() && !IsBlank(text[j])) return Error::BadQuoting;
       token.quoted = true;
-      i = close + 1;
+      i = j;
     } else {
       const std::size_t start = i;
       while (i < text.size() && !IsBlank(text[i])) {

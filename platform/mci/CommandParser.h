@@ -4,7 +4,8 @@
 // the verb, the second the device (a file path for open, an alias otherwise),
 // and the rest are keywords, some of which take the next word as their value.
 // Words are separated by blanks; a word in double quotes may contain blanks
-// and loses its quotes. Executing the command is left to the caller.
+// and loses its quotes, and inside the quotes "" stands for one quotation
+// mark. Executing the command is left to the caller.
 
 #include "platform/mci/MciError.h"
 
@@ -33,9 +34,11 @@ struct Command {
 
 class CommandParser {
  public:
-  // Longest command accepted, in bytes without the terminating NUL. Paths of
-  // any length up to this fit; longer strings are refused before parsing.
-  static constexpr std::size_t kMaxCommandLength = 4096;
+  // Longest command accepted, in bytes without the terminating NUL: far more
+  // than any path a file can be opened by, so that the limit only bounds the
+  // memory a command can make the parser use. Longer strings are refused
+  // before parsing.
+  static constexpr std::size_t kMaxCommandLength = 1u << 20;
 
   // Parses a NUL-terminated command; a null pointer counts as empty.
   static Error Parse(const char* text, Command& command);

@@ -19,11 +19,18 @@ const Device* DeviceTable::Add(std::string_view alias, std::string path,
                                std::shared_ptr<const MidiSong> song) {
   const auto [it, added] = m_devices.try_emplace(Key(alias));
   if (!added) return nullptr;
-  it->second = Device{++m_lastId, std::move(path), std::move(song)};
+  std::vector<PresetUse> presets = ScanPresets(*song);
+  it->second = Device{++m_lastId, std::move(path), std::move(song), std::move(presets)};
   return &it->second;
 }
 
 void DeviceTable::Remove(std::string_view alias) { m_devices.erase(Key(alias)); }
+
+std::vector<const Device*> DeviceTable::All() const {
+  std::vector<const Device*> all;
+  for (const auto& entry : m_devices) all.push_back(&entry.second);
+  return all;
+}
 
 std::vector<std::string> DeviceTable::Aliases() const {
   std::vector<std::string> aliases;

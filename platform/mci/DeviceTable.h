@@ -5,6 +5,7 @@
 
 #include "platform/mci/MidiSong.h"
 #include "platform/base/WinTypes.h"
+#include "platform/mci/PresetScan.h"
 
 #include <map>
 #include <memory>
@@ -18,6 +19,8 @@ struct Device {
   DWORD id = 0;
   std::string path;
   std::shared_ptr<const MidiSong> song;
+  // What the song selects, found when it was opened.
+  std::vector<PresetUse> presets;
 };
 
 class DeviceTable {
@@ -25,6 +28,7 @@ class DeviceTable {
   const Device* Find(std::string_view alias) const;
   // Returns null if the alias is taken.
   const Device* Add(std::string_view alias, std::string path, std::shared_ptr<const MidiSong> song);
+  std::vector<const Device*> All() const;
   void Remove(std::string_view alias);
   std::vector<std::string> Aliases() const;
 

@@ -24,9 +24,20 @@ namespace mci {
 void SetNotificationPoster(PostFn post) { MciSystem::Instance().SetPoster(post); }
 void WarmUp() { MciSystem::Instance().WarmUp(); }
 void Shutdown() { MciSystem::Instance().Shutdown(); }
+void ReloadSoundSettings() { MciSystem::Instance().ReloadSoundSettings(); }
 
 namespace testing {
 void UseSoundFont(const std::string& path) { MciSystem::Instance().UseSoundFont(path); }
+void UsePresetLinger(std::optional<std::chrono::milliseconds> linger) {
+  MciSystem::Instance().UsePresetLinger(linger);
+}
+bool ExpirePresetLinger() { return MciSystem::Instance().ExpirePresetLinger(); }
+void UsePresetHolding(bool on) { MciSystem::Instance().UsePresetHolding(on); }
+std::vector<std::string> HeldPresets() { return MciSystem::Instance().HeldPresets(); }
+unsigned long long SoundFontReadsWhileRendering() {
+  return Synthesizer::SoundFontReadsWhileRendering();
+}
+unsigned long long SoundFontReads() { return Synthesizer::SoundFontReads(); }
 void UseOfflineRendering(bool offline) { MciSystem::Instance().UseOfflineRendering(offline); }
 void UseAudioDrivers(const std::vector<std::string>& drivers) {
   MciSystem::Instance().UseAudioDrivers(drivers);

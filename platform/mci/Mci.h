@@ -2,7 +2,8 @@
 // The string command interface to the MIDI sequencer.
 //
 // Commands (words separated by blanks; a word in double quotes may contain
-// blanks; keywords and aliases ignore ASCII case):
+// blanks, and "" inside the quotes is one quotation mark; keywords and
+// aliases ignore ASCII case):
 //   open <path> [type sequencer] [alias <name>] [notify]
 //   play <alias> [notify]
 //   stop <alias> [notify]
@@ -46,18 +47,40 @@ namespace mci {
 using PostFn = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 
 void SetNotificationPoster(PostFn post);
-// Starts creating the synthesizer and loading the SoundFont in the
-// background, so that the first play sounds at once.
+// Starts creating the synthesizer and reading the SoundFont's tables in the
+// background, so that the first play sounds at once. A program calls it once
+// its window is on the screen: nothing of the SoundFont is read before.
 void WarmUp();
+// The sound settings file has changed: the song played next, and every one
+// after it, is played with the new settings (a new SoundFont, for one).
+void ReloadSoundSettings();
 // Closes every device (pending notifications are aborted), stops the audio
 // and frees the synthesizer. Commands may be sent again afterwards.
 void Shutdown();
 
 // Seams for tests and benchmarks.
 namespace testing {
-// The SoundFont to load the next time the synthesizer is created; empty for
-// FluidSynth's default. Call Shutdown first if a synthesizer exists.
+// The SoundFont to load the next time the synthesizer is created, in place
+// of what the sound settings choose; empty for the settings. Call Shutdown
+// first if a synthesizer exists.
 void UseSoundFont(const std::string& path);
+// Whether play has the synthesizer hold its song's presets (on unless
+// turned off); off, the samples are loaded when the song selects them,
+// while rendering.
+void UsePresetHolding(bool on);
+// The presets held, as "bank:program", ordered by SoundFont, bank and program.
+std::vector<std::string> HeldPresets();
+// How long the samples of songs no longer playing stay loaded once all is
+// silent; nullopt restores the default.
+void UsePresetLinger(std::optional<std::chrono::milliseconds> linger);
+// Lets a pending release of samples happen now, and returns once it has;
+// false if none was pending.
+bool ExpirePresetLinger();
+// How many reads of a SoundFont file were made while rendering, since the
+// process started.
+unsigned long long SoundFontReadsWhileRendering();
+// How many reads of a SoundFont file were made at all.
+unsigned long long SoundFontReads();
 // With offline rendering, play opens an audio output with no driver behind
 // it (named "offline"), which opens and closes as a real one does, and time
 // only moves when RenderFrames is called. Switching closes the output.

@@ -3,7 +3,10 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/mci/MidiFileLoader.h"
 
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <system_error>
 #include <exception>
 #include <string_view>
 
@@ -24,14 +27,114 @@ MciSystem& MciSystem::Instance() {
   return instance;
 }
 
-MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {}
+MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {
+  m_output.SetOnGraceClosed(&MciSystem::GraceClosed, this);
+}
+
+void MciSystem::GraceClosed(void* self) {
+  auto* system = static_cast<MciSystem*>(self);
+  std::lock_guard lock(system->m_mutex);
+  system->ReleaseLaterIfSilent();
+}
+
+void MciSystem::ReleaseLaterIfSilent() {
+  if (m_output.IsOpen() || m_sequencer.IsPlaying()) return;
+  if (m_presetLinger <= std::chrono::milliseconds::zero()) {
+    ReleaseIfSilent();
+    return;
+  }
+  if (!m_releaser.joinable()) {
+    try {
+      m_releaser = std::thread([this] { ReleaserLoop(); });
+    } catch (const std::system_error&) {
+      // Without a thread to wait, the samples are let go at once.
+      ReleaseIfSilent();
+      return;
+    }
+  }
+  m_releaseAt = Clock::now() + m_presetLinger;
+  m_releaseWake.notify_all();
+}
+
+void MciSystem::ReleaserLoop() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    if (m_releaserQuit) return;
+    if (!m_releaseAt) {
+      m_releaseWake.wait(lock);
+      continue;
+    }
+    // Read afresh after every wake: a play may have cancelled the release
+    // or a later silence moved it.
+    const Clock::time_point due = *m_releaseAt;
+    if (Clock::now() < due) {
+      m_releaseWake.wait_until(lock, due);
+      continue;
+    }
+    m_releaseAt.reset();
+    ReleaseIfSilent();
+    m_releaseDone.notify_all();
+  }
+}
+
+bool MciSystem::ExpirePresetLinger() {
+  std::unique_lock lock(m_mutex);
+  if (!m_releaseAt) return false;
+  m_releaseAt = Clock::now();
+  m_releaseWake.notify_all();
+  m_releaseDone.wait(lock, [this] { return !m_releaseAt; });
+  return true;
+}
+
+void MciSystem::UsePresetLinger(std::optional<std::chrono::milliseconds> linger) {
+  std::lock_guard lock(m_mutex);
+  m_presetLinger = linger.value_or(kPresetLinger);
+}
+
+std::vector<PresetKey> MciSystem::Needs(const Device& device) const {
+  std::vector<PresetUse> uses = device.presets;
+  // Every reset of the synthesizer, at each play and stop, puts each channel
+  // on its default preset; held, they are never loaded there.
+  uses.push_back({0, 0, false});
+  uses.push_back({0, 0, true});
+  return m_synthesizer.Resolve(uses);
+}
+
+void MciSystem::ReleaseUnneeded() {
+  std::set<PresetKey> keep;
+  for (const Device* device : m_devices.All()) {
+    for (const PresetKey& key : Needs(*device)) keep.insert(key);
+  }
+  m_synthesizer.Release(keep);
+}
+
+void MciSystem::ReleaseIfSilent() {
+  if (m_output.IsOpen() || m_sequencer.IsPlaying()) return;
+  ReleaseUnneeded();
+  m_synthesizer.ClearChannels();
+}
+
+std::vector<std::string> MciSystem::Drivers() const {
+  std::vector<std::string> drivers = m_drivers;
+  const std::string preferred = m_synthesizer.PreferredDriver();
+  if (!m_driversChosen && !preferred.empty()) {
+    std::erase(drivers, preferred);
+    drivers.insert(drivers.begin(), preferred);
+  }
+  return drivers;
+}
 
 MciSystem::~MciSystem() {
   // At process exit the program's windows and queue may already be gone, so
   // the notifications that closing would give are dropped.
   std::vector<Notice> dropped;
-  std::lock_guard lock(m_mutex);
-  Teardown(dropped);
+  {
+    std::lock_guard lock(m_mutex);
+    Teardown(dropped);
+    m_releaserQuit = true;
+  }
+  m_releaseWake.notify_all();
+  if (m_releaser.joinable()) m_releaser.join();
 }
 
 void MciSystem::PostFromSequencer(const Notice& notice) { Instance().Post({notice}); }
@@ -114,19 +217,34 @@ Error MciSystem::EnsureSynthesizer() {
 Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>& notices) {
   const Device* device = m_devices.Find(command.device);
   if (device == nullptr) return Error::UnknownAlias;
+  if (m_settingsChanged && !m_sequencer.IsPlaying()) {
+    // New sound settings: the next song is played by a synthesizer made
+    // with them. Every output must be gone before the old one is.
+    m_settingsChanged = false;
+    m_output.Drain();
+    m_sequencer.Detach();
+    m_synthesizer.Destroy();
+  }
   if (const Error error = EnsureSynthesizer(); error != Error::None) return error;
 
   // The output opens before the song starts, so a failure leaves nothing
   // half started; until the song starts, the output renders only what may
   // still be sounding from before. An output kept open after the last song
-  // is taken over here.
+  // is taken over here. The song's samples are loaded first, here and not
+  // on the audio thread.
   if (!m_sequencer.EndsAtOnce(*device->song)) {
+    m_releaseAt.reset();
+    m_synthesizer.Hold(Needs(*device));
+    ReleaseUnneeded();
     if (m_offline) {
       m_output.OpenWithoutDriver();
     } else if (const Error error = m_output.Open(m_synthesizer.Settings(),
                                                  &Sequencer::RenderCallback, &m_sequencer,
-                                                 m_drivers);
+                                                 Drivers());
                error != Error::None) {
+      std::string tried;
+      for (const std::string& driver : Drivers()) tried += (tried.empty() ? "" : ", ") + driver;
+      std::fprintf(stderr, "vusk: no audio output could be opened (tried %s)\n", tried.c_str());
       CloseOutputIfIdle();
       return error;
     }
@@ -144,6 +262,7 @@ Error MciSystem::Stop(const Command& command, HWND callback, std::vector<Notice>
   if (device == nullptr) return Error::UnknownAlias;
   m_sequencer.Stop(device->id, notices);
   CloseOutputIfIdle();
+  ReleaseLaterIfSilent();
   if (command.Has(Keyword::Notify)) {
     notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(device->id)});
   }
@@ -157,6 +276,7 @@ Error MciSystem::Close(const Command& command, HWND callback, std::vector<Notice
   m_sequencer.Unload(id, notices);
   m_devices.Remove(command.device);
   CloseOutputLaterIfIdle();
+  ReleaseLaterIfSilent();
   if (command.Has(Keyword::Notify)) {
     notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(id)});
   }
@@ -191,6 +311,7 @@ void MciSystem::Teardown(std::vector<Notice>& notices) {
     if (const Device* device = m_devices.Find(alias)) m_sequencer.Unload(device->id, notices);
     m_devices.Remove(alias);
   }
+  m_releaseAt.reset();
   // Every driver must be gone before the synthesizer and its settings are.
   m_output.Drain();
   m_sequencer.Detach();
@@ -216,6 +337,25 @@ void MciSystem::UseSoundFont(const std::string& path) {
   m_synthesizer.SetSoundFontPath(path);
 }
 
+void MciSystem::ReloadSoundSettings() {
+  std::lock_guard lock(m_mutex);
+  m_settingsChanged = true;
+}
+
+void MciSystem::UsePresetHolding(bool on) {
+  std::lock_guard lock(m_mutex);
+  m_synthesizer.SetHolding(on);
+}
+
+std::vector<std::string> MciSystem::HeldPresets() {
+  std::lock_guard lock(m_mutex);
+  std::vector<std::string> held;
+  for (const PresetKey& key : m_synthesizer.Held()) {
+    held.push_back(std::to_string(key.bank) + ":" + std::to_string(key.program));
+  }
+  return held;
+}
+
 void MciSystem::UseOfflineRendering(bool offline) {
   std::lock_guard lock(m_mutex);
   // An output of the other kind, kept open after a song, must not be taken
@@ -232,6 +372,7 @@ void MciSystem::UseOutputCloseGrace(std::optional<std::chrono::milliseconds> gra
 void MciSystem::UseAudioDrivers(const std::vector<std::string>& drivers) {
   std::lock_guard lock(m_mutex);
   m_drivers = drivers.empty() ? DefaultDrivers() : drivers;
+  m_driversChosen = !drivers.empty();
 }
 
 void MciSystem::RenderFrames(int frames, float* left, float* right) {

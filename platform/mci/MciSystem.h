@@ -11,6 +11,15 @@
 // the last song's end. Every play that needs sound opens the output before
 // the song starts, which cancels a pending close, so the timed close never
 // takes the output from a song.
+//
+// Samples follow the songs: a play first has the synthesizer hold the
+// presets of its song (found when the song was opened), loading what is not
+// loaded yet on the commanding thread, and lets go of those no open song
+// needs. Once the output has closed and nothing has played for a while
+// (kPresetLinger), the channels are taken off their presets and the presets
+// of songs no longer open are let go, so what a stopped program keeps is
+// only what its open songs need; a Play soon after Stop finds its samples
+// still there.
 
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CommandParser.h"
@@ -21,9 +30,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mci {
@@ -37,6 +48,12 @@ class MciSystem {
   // spare, and costs only that much rendering of silence after the last song.
   static constexpr std::chrono::milliseconds kOutputCloseGrace{250};
 
+  // How long the samples of closed songs stay loaded after the sound has
+  // stopped. Loading a song of eight programs and drums from the large
+  // General MIDI SoundFont takes some 50 ms; within this time a new Play
+  // does not wait for it again.
+  static constexpr std::chrono::milliseconds kPresetLinger{20000};
+
   static MciSystem& Instance();
 
   MCIERROR Execute(const char* command, char* returnBuffer, UINT returnLength, HWND callback);
@@ -45,6 +62,11 @@ class MciSystem {
   void Shutdown();
 
   void UseSoundFont(const std::string& path);
+  void ReloadSoundSettings();
+  bool ExpirePresetLinger();
+  void UsePresetLinger(std::optional<std::chrono::milliseconds> linger);
+  void UsePresetHolding(bool on);
+  std::vector<std::string> HeldPresets();
   void UseOfflineRendering(bool offline);
   void UseAudioDrivers(const std::vector<std::string>& drivers);
   void RenderFrames(int frames, float* left, float* right);
@@ -70,6 +92,18 @@ class MciSystem {
   void CloseOutputIfIdle();
   void CloseOutputLaterIfIdle();
   void Teardown(std::vector<Notice>& notices);
+  // The presets the device's song needs held while it plays.
+  std::vector<PresetKey> Needs(const Device& device) const;
+  // Lets go of the presets no open song needs.
+  void ReleaseUnneeded();
+  // The same, and frees the channels' presets, when the output is closed
+  // and nothing plays.
+  void ReleaseIfSilent();
+  static void GraceClosed(void* self);
+  // Lets go of the presets after kPresetLinger, if all is silent then.
+  void ReleaseLaterIfSilent();
+  void ReleaserLoop();
+  std::vector<std::string> Drivers() const;
   void Post(const std::vector<Notice>& notices) const;
 
   static void PostFromSequencer(const Notice& notice);
@@ -88,6 +122,20 @@ class MciSystem {
   // that a build whose host does so gets it without a change here.
   static std::vector<std::string> DefaultDrivers() { return {"pulseaudio", "alsa", "sdl2"}; }
   std::vector<std::string> m_drivers = DefaultDrivers();
+  bool m_driversChosen = false;
+  // The sound settings changed: the synthesizer is made anew at the next
+  // play that finds nothing playing.
+  bool m_settingsChanged = false;
+
+  using Clock = std::chrono::steady_clock;
+  std::chrono::milliseconds m_presetLinger = kPresetLinger;
+  // When the samples of songs no longer playing are let go; the releaser
+  // thread waits for it, under m_mutex like every command.
+  std::optional<Clock::time_point> m_releaseAt;
+  std::condition_variable m_releaseWake;
+  std::condition_variable m_releaseDone;
+  bool m_releaserQuit = false;
+  std::thread m_releaser;
 };
 
 }  // namespace mci

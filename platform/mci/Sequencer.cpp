@@ -1,5 +1,7 @@
 #include "platform/mci/Sequencer.h"
 
+#include "platform/mci/Synthesizer.h"
+
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -57,15 +59,15 @@ void Sequencer::Play(std::shared_ptr<const MidiSong> song, DWORD deviceId, HWND 
   m_frame = 0;
   m_endFrame = FrameOf(m_song->lengthUs);
   m_quietFrames = 0;
-  // Each song starts from the synthesizer's initial state: programs,
-  // controllers and pitch bend of the song before do not carry over.
-  if (m_synth != nullptr) fluid_synth_system_reset(m_synth);
   if (m_song->events.empty() && m_endFrame == 0) {
     if (notifyWindow != nullptr) {
       notices.push_back({notifyWindow, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(deviceId)});
     }
     return;
   }
+  // Each song starts from the synthesizer's initial state: programs,
+  // controllers and pitch bend of the song before do not carry over.
+  if (m_synth != nullptr) fluid_synth_system_reset(m_synth);
   m_playing = true;
   m_notifyWindow = notifyWindow;
 }
@@ -179,6 +181,7 @@ void Sequencer::Synthesize(int offset, int len, int nfx, float* fx[], int nout, 
 }
 
 void Sequencer::Render(int len, int nfx, float* fx[], int nout, float* out[]) {
+  const Synthesizer::RenderScope rendering;
   Notice ended;
   {
     std::lock_guard lock(m_mutex);

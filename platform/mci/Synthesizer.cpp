@@ -1,22 +1,83 @@
 #include "platform/mci/Synthesizer.h"
 
+#include "platform/mci/SoundSettings.h"
+
 #include <fluidsynth.h>
 
+#include <atomic>
+#include <cstdio>
 #include <system_error>
 
 namespace mci {
 namespace {
 
-// Debian's FluidSynth names this file; it is the system's chosen GM set.
-constexpr const char* kFallbackSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+// The bank FluidSynth gives drum kits.
+constexpr int kDrumBank = 128;
+
+std::atomic<std::uint64_t> g_reads{0};
+std::atomic<std::uint64_t> g_readsWhileRendering{0};
+thread_local int t_rendering = 0;
+
+// The file functions every SoundFont is read through.
+void* OpenFile(const char* path) { return std::fopen(path, "rb"); }
+
+int ReadFile(void* buffer, fluid_long_long_t count, void* handle) {
+  g_reads.fetch_add(1, std::memory_order_relaxed);
+  if (t_rendering > 0) g_readsWhileRendering.fetch_add(1, std::memory_order_relaxed);
+  if (count < 0) return FLUID_FAILED;
+  const auto size = static_cast<std::size_t>(count);
+  return std::fread(buffer, 1, size, static_cast<std::FILE*>(handle)) == size ? FLUID_OK
+                                                                              : FLUID_FAILED;
+}
+
+int SeekFile(void* handle, fluid_long_long_t offset, int origin) {
+  return fseeko(static_cast<std::FILE*>(handle), static_cast<off_t>(offset), origin) == 0
+             ? FLUID_OK
+             : FLUID_FAILED;
+}
+
+int CloseFile(void* handle) {
+  return std::fclose(static_cast<std::FILE*>(handle)) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t TellFile(void* handle) {
+  return static_cast<fluid_long_long_t>(ftello(static_cast<std::FILE*>(handle)));
+}
+
+void Report(const std::string& line) { std::fprintf(stderr, "vusk: %s\n", line.c_str()); }
+
+// The preset the synthesizer finds for a bank and program: the first
+// SoundFont of the stack, from the top, that has it.
+bool Find(fluid_synth_t* synth, int bank, int program, PresetKey& key) {
+  const int count = fluid_synth_sfcount(synth);
+  for (int i = 0; i < count; ++i) {
+    fluid_sfont_t* font = fluid_synth_get_sfont(synth, static_cast<unsigned>(i));
+    if (font != nullptr && fluid_sfont_get_preset(font, bank, program) != nullptr) {
+      key = {fluid_sfont_get_id(font), bank, program};
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
+
+Synthesizer::RenderScope::RenderScope() { ++t_rendering; }
+Synthesizer::RenderScope::~RenderScope() { --t_rendering; }
+
+std::uint64_t Synthesizer::SoundFontReads() { return g_reads.load(); }
+std::uint64_t Synthesizer::SoundFontReadsWhileRendering() { return g_readsWhileRendering.load(); }
 
 Synthesizer::~Synthesizer() { Destroy(); }
 
 void Synthesizer::SetSoundFontPath(std::string path) {
   std::lock_guard lock(m_mutex);
   m_soundFontPath = std::move(path);
+}
+
+std::string Synthesizer::PreferredDriver() const {
+  std::lock_guard lock(m_mutex);
+  return m_preferredDriver;
 }
 
 void Synthesizer::StartWarmUp() {
@@ -52,46 +113,89 @@ void Synthesizer::Destroy() {
   if (m_settings != nullptr) delete_fluid_settings(m_settings);
   m_synth = nullptr;
   m_settings = nullptr;
+  m_held.clear();
+  m_preferredDriver.clear();
   m_state = State::Idle;
   m_error = Error::None;
 }
 
-std::string Synthesizer::DefaultSoundFont(fluid_settings_t* settings) {
-  char* value = nullptr;
-  std::string path;
-  if (fluid_settings_dupstr(settings, "synth.default-soundfont", &value) == FLUID_OK &&
-      value != nullptr) {
-    path = value;
+bool Synthesizer::LoadSoundFonts(fluid_synth_t* synth, const std::vector<std::string>& paths) {
+  bool any = false;
+  // Each load goes on top of the stack, so the bottom one is loaded first.
+  // No channel is given a preset yet, so no sample is read here.
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    if (fluid_synth_sfload(synth, it->c_str(), 0) == FLUID_FAILED) {
+      Report("cannot load the SoundFont " + *it);
+    } else {
+      any = true;
+    }
   }
-  fluid_free(value);
-  return path.empty() ? std::string(kFallbackSoundFont) : path;
+  return any;
 }
 
 void Synthesizer::Create() {
-  std::string soundFont;
+  std::string override;
   {
     std::lock_guard lock(m_mutex);
-    soundFont = m_soundFontPath;
+    override = m_soundFontPath;
   }
   Error error = Error::None;
+  std::string driver;
   fluid_settings_t* settings = new_fluid_settings();
   fluid_synth_t* synth = nullptr;
   if (settings == nullptr) {
     error = Error::InternalError;
   } else {
-    if (soundFont.empty()) soundFont = DefaultSoundFont(settings);
-    // More than 16 channels overflows inside FluidSynth 2.3; loading samples
-    // on demand stalls the first notes, so everything is loaded up front.
+    SoundPlaces places = SoundPlaces::FromEnvironment();
+    char* fluidDefault = nullptr;
+    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &fluidDefault) == FLUID_OK &&
+        fluidDefault != nullptr) {
+      places.fluidDefault = fluidDefault;
+    }
+    fluid_free(fluidDefault);
+    SoundSettings sound;
+    if (override.empty()) {
+      std::vector<std::string> problems;
+      sound = LoadSoundSettings(places, problems);
+      for (const std::string& problem : problems) Report(problem);
+    } else {
+      sound.soundFonts = {override};
+    }
+    driver = sound.audioDriver;
+
+    // More than 16 channels overflows inside FluidSynth 2.3. Samples are
+    // loaded per preset (see Hold), never all at once.
     fluid_settings_setint(settings, "synth.midi-channels", 16);
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
     fluid_settings_setint(settings, "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings, "audio.periods", kPeriods);
+    if (sound.gain) fluid_settings_setnum(settings, "synth.gain", *sound.gain);
+    if (sound.reverb) fluid_settings_setint(settings, "synth.reverb.active", *sound.reverb ? 1 : 0);
+    if (sound.chorus) fluid_settings_setint(settings, "synth.chorus.active", *sound.chorus ? 1 : 0);
     synth = new_fluid_synth(settings);
-    if (synth == nullptr) {
+    fluid_sfloader_t* loader = synth != nullptr ? new_fluid_defsfloader(settings) : nullptr;
+    if (synth == nullptr || loader == nullptr) {
+      if (loader != nullptr) delete_fluid_sfloader(loader);
       error = Error::InternalError;
-    } else if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-      error = Error::NoSoundFont;
+    } else {
+      fluid_sfloader_set_callbacks(loader, OpenFile, ReadFile, SeekFile, TellFile, CloseFile);
+      // Added loaders are tried first; the synthesizer frees it.
+      fluid_synth_add_sfloader(synth, loader);
+      bool loaded = !sound.soundFonts.empty() && LoadSoundFonts(synth, sound.soundFonts);
+      if (!loaded && override.empty()) {
+        const std::vector<std::string> fallback = DefaultSoundFonts(places);
+        if (!sound.soundFonts.empty() && !fallback.empty()) {
+          Report("none of the SoundFonts of the sound settings loads; using " + fallback[0]);
+        }
+        if (fallback.empty()) {
+          Report("no SoundFont found: install a General MIDI SoundFont (such as the package "
+                 "fluid-soundfont-gm) or name one in " +
+                 places.UserFile());
+        }
+        loaded = !fallback.empty() && LoadSoundFonts(synth, fallback);
+      }
+      if (!loaded) error = Error::NoSoundFont;
     }
   }
   double rate = kSampleRate;
@@ -100,10 +204,57 @@ void Synthesizer::Create() {
   std::lock_guard lock(m_mutex);
   m_settings = settings;
   m_synth = synth;
+  m_preferredDriver = driver;
   m_sampleRate = static_cast<int>(rate);
   m_error = error;
   m_state = error == Error::None ? State::Ready : State::Failed;
   m_changed.notify_all();
 }
+
+std::vector<PresetKey> Synthesizer::Resolve(const std::vector<PresetUse>& uses) const {
+  std::vector<PresetKey> keys;
+  if (m_synth == nullptr) return keys;
+  for (const PresetUse& use : uses) {
+    PresetKey key;
+    // The synthesizer's own fallbacks: a drum kit it lacks becomes kit 0, a
+    // melodic program the bank lacks is taken from bank 0, else program 0.
+    const bool found =
+        use.drum ? (Find(m_synth, kDrumBank, use.program, key) || Find(m_synth, kDrumBank, 0, key))
+                 : (Find(m_synth, use.bank, use.program, key) ||
+                    Find(m_synth, 0, use.program, key) || Find(m_synth, 0, 0, key));
+    if (found) keys.push_back(key);
+  }
+  return keys;
+}
+
+void Synthesizer::Hold(const std::vector<PresetKey>& presets) {
+  if (m_synth == nullptr || !m_holding) return;
+  for (const PresetKey& key : presets) {
+    if (m_held.count(key) != 0) continue;
+    if (fluid_synth_pin_preset(m_synth, key.soundFont, key.bank, key.program) == FLUID_OK) {
+      m_held.insert(key);
+    }
+  }
+}
+
+void Synthesizer::Release(const std::set<PresetKey>& keep) {
+  if (m_synth == nullptr) return;
+  for (auto it = m_held.begin(); it != m_held.end();) {
+    if (keep.count(*it) != 0) {
+      ++it;
+      continue;
+    }
+    fluid_synth_unpin_preset(m_synth, it->soundFont, it->bank, it->program);
+    it = m_held.erase(it);
+  }
+}
+
+void Synthesizer::ClearChannels() {
+  if (m_synth == nullptr) return;
+  const int channels = fluid_synth_count_midi_channels(m_synth);
+  for (int channel = 0; channel < channels; ++channel) fluid_synth_unset_program(m_synth, channel);
+}
+
+std::set<PresetKey> Synthesizer::Held() const { return m_held; }
 
 }  // namespace mci

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <climits>
+#include <fstream>
+#include <vector>
 #include <filesystem>
 #include <set>
 
@@ -79,11 +85,31 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnclosedQuote", "open \"/tmp/a b.mid alias x", Error::BadQuoting},
         ParseCase{"QuoteInsideWord", "open /tmp/a\"b.mid", Error::BadQuoting},
         ParseCase{"TextAfterClosingQuote", "open \"/tmp/a\"b.mid\" alias x", Error::BadQuoting},
-        ParseCase{"TwoQuotedWordsTouching", "open \"a\"\"b\"", Error::BadQuoting},
+        ParseCase{"DoubledQuoteEndsTheCommand", "open \"a\"\"", Error::BadQuoting},
+        ParseCase{"TextAfterDoubledQuoteClose", "open \"a\"\"b\"c", Error::BadQuoting},
         ParseCase{"OneOverTheLimit",
                   "open " + std::string(CommandParser::kMaxCommandLength - 4, 'a'),
                   Error::CommandTooLong}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CommandParserTest, TwoQuotesInsideQuotesAreOneQuoteOfTheName) {
+  const struct {
+    const char* text;
+    const char* device;
+  } cases[] = {
+      {"open \"a\"\"b\"", "a\"b"},
+      {"open \"\"\"\"", "\""},
+      {"open \"say \"\"hi\"\".mid\" alias x", "say \"hi\".mid"},
+      {"open \"\"\"\"\"x\"", "\"\"x"},
+      {"open \"\"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Command command;
+    ASSERT_EQ(CommandParser::Parse(c.text, command), Error::None);
+    EXPECT_EQ(command.device, c.device);
+  }
+}
 
 TEST(CommandParserTest, NullCommandIsEmptyAndTheLimitItselfIsAccepted) {
   Command command;
@@ -222,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"PathWithQuote", [](auto& path, auto&) { return "open \"" + path + "\"\" alias other"; },
                    Error::BadQuoting},
         MisuseCase{"TooLong",
-                   [](auto&, auto&) { return "open \"" + std::string(5000, 'a') + "\" alias other"; },
+                   [](auto&, auto&) {
+                     return "open \"" + std::string(CommandParser::kMaxCommandLength, 'a') +
+                            "\" alias other";
+                   },
                    Error::CommandTooLong}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -242,11 +271,81 @@ TEST_F(CommandTest, PathsWithBlanksAndLongPathsOpen) {
   EXPECT_EQ(Send("close long"), 0u);
 }
 
-TEST_F(CommandTest, PathContainingAQuoteCannotBeCarried) {
+TEST_F(CommandTest, PathContainingAQuoteOpensWithTheQuoteDoubled) {
   TempFile quoted(OneNoteSong(), "say \"hi\".mid");
-  EXPECT_EQ(Send("open " + Quoted(quoted.Path()) + " type sequencer alias q"),
-            ToNumber(Error::BadQuoting));
-  EXPECT_EQ(Send("close q"), ToNumber(Error::UnknownAlias));
+  std::string escaped;
+  for (char c : quoted.Path()) escaped += c == '"' ? std::string("\"\"") : std::string(1, c);
+  EXPECT_EQ(Send("open \"" + escaped + "\" type sequencer alias q"), 0u);
+  EXPECT_EQ(Status("q", "length"), "1000");
+  EXPECT_EQ(Send("close q"), 0u);
+}
+
+// Makes `depth` nested folders of long names under `base`, one step at a time
+// so that no single call sees the whole path, and copies `song` into the
+// deepest one; returns the song's full path.
+std::string DeepCopy(const std::string& base, int depth, const std::string& song) {
+  int dir = open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::string path = base;
+  const std::string name(200, 'd');
+  for (int i = 0; i < depth && dir >= 0; ++i) {
+    mkdirat(dir, name.c_str(), 0700);
+    const int next = openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(dir);
+    dir = next;
+    path += "/" + name;
+  }
+  EXPECT_GE(dir, 0);
+  std::ifstream in(song, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const int out = openat(dir, "song.mid", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  EXPECT_EQ(write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(out);
+  close(dir);
+  return path + "/song.mid";
+}
+
+void RemoveDeep(const std::string& base, const std::string& leaf) {
+  // The tree is deeper than one path may be: remove it from the inside out
+  // through relative steps.
+  const std::string name(200, 'd');
+  std::vector<int> dirs{open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  while (dirs.back() >= 0) {
+    dirs.push_back(openat(dirs.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+  }
+  dirs.pop_back();
+  if (!dirs.empty()) unlinkat(dirs.back(), leaf.c_str(), 0);
+  for (std::size_t i = dirs.size(); i-- > 1;) {
+    close(dirs[i]);
+    unlinkat(dirs[i - 1], name.c_str(), AT_REMOVEDIR);
+  }
+  if (!dirs.empty()) close(dirs[0]);
+}
+
+TEST_F(CommandTest, PathsNearAndBeyondTheKernelsLimitOpen) {
+  const std::string base = std::filesystem::path(m_song.Path()).parent_path().string();
+  for (const std::size_t length : {std::size_t{4080}, std::size_t{PATH_MAX + 300}}) {
+    SCOPED_TRACE(length);
+    // Folders of 200 bytes, then the last one padded so that the whole
+    // path has exactly the length wanted.
+    const bool beyond = length >= PATH_MAX;
+    const int depth = static_cast<int>((length - base.size()) / 201) + (beyond ? 1 : 0);
+    std::string path = DeepCopy(base, depth, m_song.Path());
+    if (beyond) {
+      EXPECT_GT(path.size(), std::size_t{PATH_MAX});
+    } else {
+      const std::string padded =
+          path.substr(0, path.size() - 8) + std::string(length - path.size(), 'p') + "song.mid";
+      ASSERT_EQ(std::rename(path.c_str(), padded.c_str()), 0);
+      path = padded;
+      EXPECT_EQ(path.size(), length);
+    }
+    EXPECT_EQ(Send("open " + Quoted(path) + " type sequencer alias deep"), 0u);
+    EXPECT_EQ(Status("deep", "length"), "1000");
+    EXPECT_EQ(Send("close deep"), 0u);
+    // One character off, the file is simply not there.
+    EXPECT_EQ(Send("open " + Quoted(path + "x") + " alias deep"), ToNumber(Error::FileNotFound));
+    RemoveDeep(base, path.substr(path.rfind('/') + 1));
+  }
 }
 
 TEST_F(CommandTest, WithoutAliasThePathIsTheAlias) {

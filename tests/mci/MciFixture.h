@@ -52,12 +52,23 @@ class MciFixture : public ::testing::Test {
     mci::SetNotificationPoster(&RecordPost);
     PostedLog().clear();
     StampFrame() = 0;
+    m_renderReadsBefore = mci::testing::SoundFontReadsWhileRendering();
   }
 
   void TearDown() override {
     mci::Shutdown();
     mci::SetNotificationPoster(nullptr);
+    // Whatever a test played, no sample was loaded while rendering: that
+    // would be a dropout on a real output.
+    if (m_expectNoRenderReads) {
+      EXPECT_EQ(mci::testing::SoundFontReadsWhileRendering(), m_renderReadsBefore)
+          << "the SoundFont was read while rendering";
+    }
   }
+
+  // A test that loads samples while rendering on purpose turns this off.
+  bool m_expectNoRenderReads = true;
+  unsigned long long m_renderReadsBefore = 0;
 
   static MCIERROR Send(const std::string& command, HWND callback = nullptr) {
     return mciSendStringA(command.c_str(), nullptr, 0, callback);

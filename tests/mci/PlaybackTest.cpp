@@ -251,7 +251,11 @@ TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {
   mci::testing::UseAudioDrivers({"no-such-driver"});
   TempFile file(OneNoteSong());
   Open(file);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Send("play myseq notify", FakeWindow(kWindow)), ToNumber(Error::NoAudioOutput));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "no audio output could be opened (tried no-such-driver)"),
+            std::string::npos);
   EXPECT_EQ(Status("myseq", "mode"), "stopped");
   EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
   EXPECT_EQ(Send("close myseq"), 0u);
@@ -264,7 +268,11 @@ TEST_F(PlaybackTest, MissingSoundFontFailsThePlay) {
   mci::testing::UseSoundFont("/nonexistent/none.sf2");
   TempFile file(OneNoteSong());
   Open(file);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Send("play myseq notify", FakeWindow(kWindow)), ToNumber(Error::NoSoundFont));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "cannot load the SoundFont /nonexistent/none.sf2"),
+            std::string::npos);
   EXPECT_EQ(Status("myseq", "mode"), "stopped");
   EXPECT_TRUE(PostedLog().empty());
 }

@@ -41,12 +41,15 @@ TEST(MainDialog, StartsWithTheInitialStateAndEnterEndsIt) {
 
     HMENU menu = GetSystemMenu(main, FALSE);
     int n = GetMenuItemCount(menu);
-    ASSERT_GE(n, 2);
-    EXPECT_EQ(GetMenuItemID(menu, n - 2), 0u);  // the separator
-    EXPECT_EQ(GetMenuItemID(menu, n - 1), IDM_ABOUTBOX);
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(GetMenuItemID(menu, n - 3), 0u);  // the separator
+    EXPECT_EQ(GetMenuItemID(menu, n - 2), IDM_ABOUTBOX);
+    EXPECT_EQ(GetMenuItemID(menu, n - 1), IDM_SOUNDFONT);
     char text[64] = {};
     GetMenuStringA(menu, IDM_ABOUTBOX, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (&A)...");
+    GetMenuStringA(menu, IDM_SOUNDFONT, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "音源の選択(&S)...");
 
     // Centred in the work area.
     RECT work = p.host.WorkArea();
@@ -91,7 +94,7 @@ TEST(MainDialog, EscapeCloseAltF4MenuAndExplainOpenTheAboutBox) {
        {[](ProgramHarness& p) { p.Key(VK_SPACE, host::kModAlt); }, [](ProgramHarness& p) { p.Key('A'); }}},
       {"window menu About by the Menu key",
        {[](ProgramHarness& p) { p.Key(VK_APPS); }, [](ProgramHarness& p) { p.Key(VK_UP); },
-        [](ProgramHarness& p) { p.Key(VK_RETURN); }}},
+        [](ProgramHarness& p) { p.Key(VK_UP); }, [](ProgramHarness& p) { p.Key(VK_RETURN); }}},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);

@@ -4,6 +4,7 @@
 // other loops, and the failures with the buttons they leave.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/CPlayerApp.h"
 #include "platform/framework/Afx.h"
@@ -193,8 +194,9 @@ TEST(Playback, ASongEndingUnderAnotherLoopIsFollowedWhenItCloses) {
 }
 
 // What a song that cannot be played does, as the first song of a run and
-// as a later one, and what the buttons are left as.
-TEST(Playback, SongsThatCannotBePlayedAreReportedAndLeaveTheButtonsOfTheirState) {
+// as a later one: the box, and then the run is over. The buttons are idle
+// again whichever song it was, so nothing is left asking for Stop.
+TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
   struct Bad {
     const char* name;
     std::function<std::string(ProgramHarness&)> make;
@@ -203,7 +205,6 @@ TEST(Playback, SongsThatCannotBePlayedAreReportedAndLeaveTheButtonsOfTheirState)
       {"missing file", [](ProgramHarness& p) { return p.dir + "gone.mid"; }},
       {"damaged file", [](ProgramHarness& p) { return Song(p, "bad.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}); }},
       {"empty file", [](ProgramHarness& p) { return Song(p, "empty.mid", Bytes{}); }},
-      {"double quote in the path", [](ProgramHarness& p) { return Song(p, "say \"hi\".mid"); }},
   };
   for (const auto& bad : bads) {
     for (bool first : {true, false}) {
@@ -225,31 +226,127 @@ TEST(Playback, SongsThatCannotBePlayedAreReportedAndLeaveTheButtonsOfTheirState)
         p.Key(VK_RETURN);
       });
       p.Then([&] {
+        EXPECT_EQ(p.Active(), p.Main());
         EXPECT_EQ(p.Text(IDC_NOW_PLAYING), (first ? "1/2  " : "2/2  ") + broken);
-        EXPECT_EQ(p.Enabled(IDC_PLAY), first);
-        EXPECT_EQ(p.Enabled(IDC_STOP), !first);
+        EXPECT_TRUE(p.Enabled(IDC_PLAY));
+        EXPECT_FALSE(p.Enabled(IDC_STOP));
+        EXPECT_FALSE(Sounding());
         EXPECT_EQ(Mode(), "closed");
+        // Stop is disabled and does nothing; no second box comes.
+        p.Click(IDC_STOP, p.Main());
+      });
+      p.Then([&] {
+        EXPECT_EQ(p.Active(), p.Main());
+        // Play starts a new run at the top.
+        p.Click(IDC_PLAY, p.Main());
+      });
+      p.Then([&] {
         if (first) {
-          p.Click(IDOK, p.Main());
+          EXPECT_EQ(p.MessageBoxText(), "Midiファイルがオープンできません.");
+          p.Key(VK_RETURN);
         } else {
-          // Stop has nothing to stop: it says so and the buttons go idle.
-          p.Click(IDC_STOP, p.Main());
+          EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/2  " + good);
+          EXPECT_EQ(Mode(), "playing");
         }
       });
-      if (!first) {
-        p.Then([&] {
-          EXPECT_EQ(p.MessageBoxText(), "停止コマンドエラー");
-          p.Key(VK_RETURN);
-        });
-        p.Then([&] {
-          EXPECT_TRUE(p.Enabled(IDC_PLAY));
-          EXPECT_FALSE(p.Enabled(IDC_STOP));
-          p.Click(IDOK, p.Main());
-        });
-      }
+      p.Then([&] { p.Click(IDOK, p.Main()); });
       p.Run();
       EXPECT_EQ(p.host.StepsLeft(), 0u);
     }
+  }
+}
+
+TEST(Playback, PathsWithQuotesAndVeryLongPathsPlay) {
+  ProgramHarness p;
+  std::string quoted = Song(p, "say \"hi\".mid");
+  // A path of about 4080 bytes, longer than the old command limit allowed.
+  std::string deep = p.dir;
+  while (deep.size() < 3800) {
+    deep += std::string(200, 'd') + "/";
+    mkdir(deep.c_str(), 0700);
+  }
+  std::string longPath = deep + std::string(4080 - deep.size() - 4, 'n') + ".mid";
+  ProgramHarness::WriteFile(longPath, ProgramHarness::ReadFile(quoted));
+  UseList(p, {quoted, longPath});
+  p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
+  p.Then([&] {
+    EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/2  " + quoted);
+    EXPECT_EQ(Mode(), "playing");
+    p.Advance(0.6);
+  });
+  p.Then([&] {
+    EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "2/2  " + longPath);
+    EXPECT_EQ(Mode(), "playing");
+    EXPECT_TRUE(p.Enabled(IDC_STOP));
+    p.Click(IDOK, p.Main());
+  });
+  p.Run();
+  EXPECT_EQ(p.host.StepsLeft(), 0u);
+}
+
+// Songs with no events end the moment they start. A list of nothing else
+// must not be opened and played over and over: after one round the run
+// rests, waiting for input, with Stop at hand; a song added to the list is
+// taken up.
+int g_notices = 0;
+BOOL CountingPost(HWND window, UINT message, WPARAM flag, LPARAM device) {
+  if (message == MM_MCINOTIFY && ++g_notices > 1000) {
+    // Spinning: end the run so that the test fails instead of hanging.
+    ADD_FAILURE() << "the run keeps replaying songs that end at once";
+    if (auto* dlg = dynamic_cast<CPlayerDlg*>(AfxGetMainWnd())) dlg->m_bContinue = FALSE;
+  }
+  return PostMessageA(window, message, flag, device);
+}
+
+Bytes EmptySong() { return Cat({Header(0, 1, 480), Track(EndOfTrack())}); }
+
+TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
+  for (bool stopWhileResting : {true, false}) {
+    SCOPED_TRACE(stopWhileResting ? "stop" : "a song is added");
+    ProgramHarness p;
+    mci::SetNotificationPoster(&CountingPost);
+    g_notices = 0;
+    std::vector<std::string> songs = {Song(p, "e1.mid", EmptySong()),
+                                      Song(p, "e2.mid", EmptySong())};
+    UseList(p, songs);
+    p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
+    p.Then([&] {
+      // One round went by, then the program waited for input.
+      EXPECT_EQ(g_notices, 2);
+      EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "2/2  " + songs[1]);
+      EXPECT_FALSE(p.Enabled(IDC_PLAY));
+      EXPECT_TRUE(p.Enabled(IDC_STOP));
+      p.Advance(2.0);
+    });
+    p.Then([&] {
+      EXPECT_EQ(g_notices, 2);
+      if (stopWhileResting) {
+        p.Click(IDC_STOP, p.Main());
+      } else {
+        p.Dialog()->m_strSelectedFile = Song(p, "real.mid").c_str();
+        p.Dialog()->UpdateData(FALSE);
+        EnableWindow(GetDlgItem(p.Main(), IDC_ADD), TRUE);
+        p.Click(IDC_ADD, p.Main());
+      }
+    });
+    p.Then([&] {
+      if (stopWhileResting) {
+        // Nothing was open to stop: no box, and the buttons are idle.
+        EXPECT_EQ(p.Active(), p.Main());
+        EXPECT_TRUE(p.Enabled(IDC_PLAY));
+        EXPECT_FALSE(p.Enabled(IDC_STOP));
+        EXPECT_EQ(g_notices, 2);
+      } else {
+        // The run goes on from the entry after the last one played: the
+        // top of the list, round to the new song, which sounds.
+        EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "3/3  " + p.dir + "real.mid");
+        EXPECT_EQ(Mode(), "playing");
+        EXPECT_EQ(g_notices, 4);
+      }
+      p.Click(IDOK, p.Main());
+    });
+    p.Run();
+    EXPECT_EQ(p.host.StepsLeft(), 0u);
   }
 }
 

@@ -92,10 +92,14 @@ ProgramHarness::ProgramHarness(const std::string& folder) {
   mci::testing::UseOfflineRendering(true);
   mci::testing::UseSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
   mci::SetNotificationPoster(&PostMessageA);
+  m_renderReadsBefore = mci::testing::SoundFontReadsWhileRendering();
 }
 
 ProgramHarness::~ProgramHarness() {
   mci::Shutdown();
+  // Whatever the program played, no sample was loaded while rendering.
+  EXPECT_EQ(mci::testing::SoundFontReadsWhileRendering(), m_renderReadsBefore)
+      << "the SoundFont was read while rendering";
   // Messages a run left behind must not reach the next one.
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

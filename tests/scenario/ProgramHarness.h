@@ -70,4 +70,5 @@ class ProgramHarness {
   std::string m_oldCwd;
   bool m_ownsDir = true;
   ScopedFileSystem* m_scope;
+  unsigned long long m_renderReadsBefore = 0;
 };

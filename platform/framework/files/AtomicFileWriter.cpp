@@ -69,7 +69,9 @@ int SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const CString& path) : m_path(path) {}
+AtomicFileWriter::AtomicFileWriter(const CString& path, UINT fileType)
+    : m_path(path),
+      m_fileType(fileType == CFile::typeBinary ? CFile::typeBinary : CFile::typeText) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (m_open) Discard();
@@ -111,7 +113,8 @@ void AtomicFileWriter::Open() {
   if (fs.Lstat(m_temp, &tempInfo) == 0 && S_ISLNK(tempInfo.st_mode)) fs.Unlink(m_temp);
 
   CFileException error;
-  if (!m_file.Open(m_temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText, &error)) {
+  const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | m_fileType;
+  if (!m_file.Open(m_temp, flags, &error)) {
     Fail(error);
   }
   m_open = true;

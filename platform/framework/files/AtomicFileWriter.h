@@ -23,7 +23,9 @@
 
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(const CString& path);
+  // `fileType` is CFile::typeText (the default) or CFile::typeBinary, for a
+  // file whose line ends are written exactly as given.
+  explicit AtomicFileWriter(const CString& path, UINT fileType = CFile::typeText);
   // Without a successful Commit, the temporary file is removed and the file
   // is left as it was.
   ~AtomicFileWriter();
@@ -31,7 +33,7 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   // Checks that the file may be replaced and opens the temporary file, in
-  // text mode ("\n" is written as CR LF).
+  // text mode ("\n" is written as CR LF) unless binary was asked for.
   void Open();
   void WriteString(const char* text);
   // Forces the new text to the disk and puts it in place of the file.
@@ -52,4 +54,5 @@ class AtomicFileWriter {
   CStdioFile m_file;
   bool m_open = false;
   bool m_committed = false;
+  UINT m_fileType;
 };

@@ -35,6 +35,7 @@ GtkHost::GtkHost()
     : m_clicks(IntSetting("gtk-double-click-time", 400), IntSetting("gtk-double-click-distance", 5)) {}
 
 GtkHost::~GtkHost() {
+  if (m_afterFirstFrameSource != 0) g_source_remove(m_afterFirstFrameSource);
   ReleaseGrab();
   m_windows.clear();
   m_retired.clear();
@@ -211,6 +212,27 @@ int GtkHost::WatchFile(const std::string& path, const std::function<void()>& cha
   int id = ++m_lastMonitor;
   m_monitors[id] = std::move(monitor);
   return id;
+}
+
+void GtkHost::AfterFirstFrame(std::function<void()> then) { m_afterFirstFrame = std::move(then); }
+
+void GtkHost::FramePainted() {
+  if (m_framePainted) return;
+  m_framePainted = true;
+  if (!m_afterFirstFrame) return;
+  // Below the priority of GTK's own drawing and redrawing, so that the
+  // frame is finished and sent first.
+  m_afterFirstFrameSource = g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer self) -> gboolean {
+        auto* host = static_cast<GtkHost*>(self);
+        host->m_afterFirstFrameSource = 0;
+        std::function<void()> then = std::move(host->m_afterFirstFrame);
+        host->m_afterFirstFrame = nullptr;
+        if (then) then();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
 }
 
 void GtkHost::FreeRetired() {

@@ -74,6 +74,12 @@ class GtkHost final : public Host {
   bool PopupGrabHeld() const;
   // A window was mapped: a grab that waited for it can be taken now.
   void WindowMapped(HWND top);
+  // Runs `then` once, on the main thread, after the first window has been
+  // painted and GTK has gone idle (the frame is on its way to the screen):
+  // for work that must not delay what the user sees first.
+  void AfterFirstFrame(std::function<void()> then);
+  // Called by a window each time it has been painted.
+  void FramePainted();
   // Counts signal handlers that are calling out to the sink, so windows
   // destroyed meanwhile are freed only when none is.
   void EnterCallback() { ++m_callbackDepth; }
@@ -97,6 +103,9 @@ class GtkHost final : public Host {
   int m_lastMonitor = 0;
   HWND m_grabTop = nullptr;  // the window that wants the pointer
   bool m_grabbed = false;    // the seat grab is in effect
+  std::function<void()> m_afterFirstFrame;
+  bool m_framePainted = false;
+  unsigned m_afterFirstFrameSource = 0;
 };
 
 }  // namespace host

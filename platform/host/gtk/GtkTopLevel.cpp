@@ -248,6 +248,7 @@ gboolean GtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     CallbackScope scope(top->m_host);
     sink->HostPaint(top->m_hwnd, cr);
     ReportFirstFrame();
+    top->m_host.FramePainted();
   }
   return TRUE;
 }

@@ -1,0 +1,254 @@
+#include "platform/mci/SoundSettings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace mci {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool IsSoundFontName(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string ending = Lower(name.substr(name.size() - 4));
+  return ending == ".sf2" || ending == ".sf3";
+}
+
+std::optional<bool> ReadSwitch(std::string_view value) {
+  const std::string word = Lower(value);
+  if (word == "on") return true;
+  if (word == "off") return false;
+  return std::nullopt;
+}
+
+std::optional<double> ReadGain(std::string_view value) {
+  const std::string text(value);
+  char* end = nullptr;
+  errno = 0;
+  const double gain = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(gain) ||
+      gain < 0.0 || gain > 10.0) {
+    return std::nullopt;
+  }
+  return gain;
+}
+
+bool IsDriverName(std::string_view value) {
+  return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_';
+  });
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The first SoundFont file of a folder in byte order of the names.
+std::string FirstSoundFontIn(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    if (IsSoundFontName(entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    if (IsRegularFile(path)) return path;
+  }
+  return {};
+}
+
+// A line's key, if the line is a setting; comments and blank lines have none.
+bool SplitSetting(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  key = Trim(line.substr(0, equals));
+  value = Trim(line.substr(equals + 1));
+  return true;
+}
+
+bool IsNote(std::string_view line) {
+  const std::string_view trimmed = Trim(line);
+  return trimmed.empty() || trimmed.front() == '#';
+}
+
+}  // namespace
+
+SoundPlaces SoundPlaces::FromEnvironment() {
+  SoundPlaces places;
+  const auto env = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  places.home = env("HOME");
+  places.configHome = env("XDG_CONFIG_HOME");
+  places.dataHome = env("XDG_DATA_HOME");
+  return places;
+}
+
+std::string SoundPlaces::UserFile() const {
+  // A relative XDG value is to be ignored, as if it were unset.
+  const std::string base = !configHome.empty() && configHome.front() == '/'
+                               ? configHome
+                               : (home.empty() ? std::string() : home + "/.config");
+  return base.empty() ? std::string() : base + "/vusk/sound.conf";
+}
+
+std::string SoundPlaces::SystemFile() const { return root + "/etc/xdg/vusk/sound.conf"; }
+
+SoundSettings ParseSoundSettings(std::string_view text, const std::string& source,
+                                 std::vector<std::string>& problems) {
+  SoundSettings settings;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    ++number;
+    if (IsNote(line)) continue;
+    const std::string where = source + ":" + std::to_string(number) + ": ";
+    std::string_view key;
+    std::string_view value;
+    if (!SplitSetting(line, key, value)) {
+      problems.push_back(where + "not a setting (key = value); skipped");
+      continue;
+    }
+    const std::string name = Lower(key);
+    if (value.empty()) {
+      problems.push_back(where + "\"" + std::string(key) + "\" has no value; skipped");
+      continue;
+    }
+    const std::string bad = where + "bad value for " + name + ": \"" + std::string(value) + "\"";
+    if (name == "soundfont") {
+      if (!IsSoundFontName(value)) {
+        problems.push_back(bad + " (not a .sf2 or .sf3 file); skipped");
+        continue;
+      }
+      settings.soundFonts.emplace_back(value);
+    } else if (name == "gain") {
+      const std::optional<double> gain = ReadGain(value);
+      if (!gain) {
+        problems.push_back(bad + " (a number from 0 to 10); skipped");
+        continue;
+      }
+      settings.gain = gain;
+    } else if (name == "reverb" || name == "chorus") {
+      const std::optional<bool> on = ReadSwitch(value);
+      if (!on) {
+        problems.push_back(bad + " (on or off); skipped");
+        continue;
+      }
+      (name == "reverb" ? settings.reverb : settings.chorus) = on;
+    } else if (name == "audio-driver") {
+      if (!IsDriverName(value)) {
+        problems.push_back(bad + " (a driver name); skipped");
+        continue;
+      }
+      settings.audioDriver = value;
+    } else {
+      problems.push_back(where + "unknown key \"" + std::string(key) + "\"; skipped");
+    }
+  }
+  return settings;
+}
+
+SoundSettings LoadSoundSettings(const SoundPlaces& places, std::vector<std::string>& problems) {
+  for (const std::string& path : {places.UserFile(), places.SystemFile()}) {
+    if (path.empty()) continue;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) continue;
+      problems.push_back(path + ": " + std::strerror(errno));
+      continue;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!S_ISREG(info.st_mode) || !file) {
+      problems.push_back(path + ": cannot be read; the settings in it are not used");
+      return {};
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseSoundSettings(text.str(), path, problems);
+  }
+  return {};
+}
+
+std::vector<std::string> DefaultSoundFonts(const SoundPlaces& places) {
+  // FluidSynth's own setting names a path of the real system.
+  if (!places.fluidDefault.empty() && IsRegularFile(places.root + places.fluidDefault)) {
+    return {places.root + places.fluidDefault};
+  }
+  for (const char* path :
+       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"}) {
+    if (IsRegularFile(places.root + path)) return {places.root + path};
+  }
+  std::vector<std::string> folders;
+  for (const char* folder : {"/usr/share/sounds/sf2", "/usr/share/sounds/sf3",
+                             "/usr/share/soundfonts", "/usr/local/share/soundfonts"}) {
+    folders.push_back(places.root + folder);
+  }
+  if (!places.dataHome.empty() && places.dataHome.front() == '/') {
+    folders.push_back(places.dataHome + "/soundfonts");
+  } else if (!places.home.empty()) {
+    folders.push_back(places.home + "/.local/share/soundfonts");
+  }
+  for (const std::string& folder : folders) {
+    if (std::string found = FirstSoundFontIn(folder); !found.empty()) return {found};
+  }
+  return {};
+}
+
+std::string WithSoundFont(std::string_view text, const std::string& path) {
+  std::string result;
+  bool placed = false;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line =
+        text.substr(0, newline == std::string_view::npos ? text.size() : newline + 1);
+    text.remove_prefix(line.size());
+    std::string_view key;
+    std::string_view value;
+    if (!IsNote(line) && SplitSetting(line, key, value) && Lower(key) == "soundfont") {
+      if (!placed) result += "soundfont = " + path + "\n";
+      placed = true;
+      continue;
+    }
+    result += line;
+    if (line.back() != '\n') result += '\n';
+  }
+  if (!placed) result += "soundfont = " + path + "\n";
+  return result;
+}
+
+bool FitsSettingsValue(std::string_view path) {
+  return !path.empty() && path.find('\n') == std::string_view::npos &&
+         path.find('\r') == std::string_view::npos && Trim(path) == path && IsSoundFontName(path);
+}
+
+}  // namespace mci
