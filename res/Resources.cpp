@@ -42,6 +42,7 @@ constexpr base::DialogTemplate kDialogs[] = {
 
 // The program icon: a solid black eighth note on a transparent background,
 // its head at the lower left and its flag sweeping down to the right.
+// clang-format off
 constexpr const char* kNoteIcon32[] = {
     "................................",
     ".............0000...............",
@@ -95,6 +96,7 @@ constexpr const char* kNoteIcon16[] = {
     "...00...........",
     "................",
 };
+// clang-format on
 
 constexpr base::IconImage kNoteImages[] = {
     {32, 32, kNoteIcon32},

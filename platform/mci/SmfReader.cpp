@@ -170,8 +170,8 @@ SmfStatus SmfReader::ReadTrack(std::size_t begin, std::size_t end, MidiSong& son
       if (first == 0xF0 && length >= 1 && m_bytes[pos + length - 1] == 0xF7) {
         // The file size cap keeps both numbers far below 2^32.
         const SysexSpan span{static_cast<std::uint32_t>(song.sysexData.size()), length - 1};
-        song.sysexData.insert(song.sysexData.end(), m_bytes.begin() + pos,
-                              m_bytes.begin() + pos + length - 1);
+        const auto from = m_bytes.subspan(pos, length - 1);
+        song.sysexData.insert(song.sysexData.end(), from.begin(), from.end());
         push(0xF0, 0, 0, static_cast<std::uint32_t>(song.sysex.size()));
         song.sysex.push_back(span);
       }

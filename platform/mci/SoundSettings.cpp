@@ -78,7 +78,9 @@ std::string FirstSoundFontIn(const std::string& folder) {
   closedir(dir);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    const std::string path = folder + "/" + name;
+    std::string path = folder;
+    path += '/';
+    path += name;
     if (IsRegularFile(path)) return path;
   }
   return {};
@@ -144,7 +146,8 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
       problems.push_back(where + "\"" + std::string(key) + "\" has no value; skipped");
       continue;
     }
-    const std::string bad = where + "bad value for " + name + ": \"" + std::string(value) + "\"";
+    std::string bad = where;
+    bad.append("bad value for ").append(name).append(": \"").append(value).append("\"");
     if (name == "soundfont") {
       if (!IsSoundFontName(value)) {
         problems.push_back(bad + " (not a .sf2 or .sf3 file); skipped");
