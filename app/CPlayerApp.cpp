@@ -16,8 +16,10 @@ BOOL CPlayerApp::InitInstance() {
 
 BOOL CPlayerApp::PreTranslateMessage(MSG* msg) {
   if (msg->message == MM_MCINOTIFY) {
-    if (auto* dlg = dynamic_cast<CPlayerDlg*>(m_pMainWnd)) dlg->SongNotified();
-    else m_bSounding = FALSE;
+    if (auto* dlg = dynamic_cast<CPlayerDlg*>(m_pMainWnd))
+      dlg->SongNotified();
+    else
+      m_bSounding = FALSE;
   }
   return CWinApp::PreTranslateMessage(msg);
 }

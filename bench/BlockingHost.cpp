@@ -27,7 +27,8 @@ void BlockingHost::Click(HWND top, int x, int y) {
   using host::PointerAction;
   using host::PointerButton;
   m_sink->HostPointer(top, {PointerAction::Move, PointerButton::None, x, y, 0, 0, 0});
-  m_sink->HostPointer(top, {PointerAction::Press, PointerButton::Left, x, y, host::kButtonLeft, 0, 0});
+  m_sink->HostPointer(top,
+                      {PointerAction::Press, PointerButton::Left, x, y, host::kButtonLeft, 0, 0});
   m_sink->HostPointer(top, {PointerAction::Release, PointerButton::Left, x, y, 0, 0, 0});
 }
 

@@ -85,7 +85,6 @@
 #include "platform/mci/Mci.h"
 #include "platform/mci/Synthesizer.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/WinApi.h"
 #include "res/Resources.h"
 #include "res/resource.h"
 
@@ -187,7 +186,7 @@ Bytes Song(int variant) {
                                {{57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {60, 64, 67}}};
   constexpr std::uint32_t kMusicStart = 240;
   constexpr std::uint32_t kBeat = 300;
-  const int (*progression)[3] = chords[variant % 2];
+  const int(*progression)[3] = chords[variant % 2];
   for (int n = 0; n < 3; ++n) {
     at(kMusicStart, {0x92, progression[0][n], 80});
     at(kMusicStart + 4 * kBeat, {0x82, progression[0][n], 0});
@@ -246,8 +245,9 @@ class MarkerTimeline {
     std::vector<std::int64_t> gaps;
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
       const std::int64_t due = starts[k] + kLateMarkerFrames;
-      const auto late = std::find_if(m_onsets[kLeft].begin(), m_onsets[kLeft].end(),
-                                     [&](std::int64_t f) { return std::llabs(f - due) < kRate / 5; });
+      const auto late =
+          std::find_if(m_onsets[kLeft].begin(), m_onsets[kLeft].end(),
+                       [&](std::int64_t f) { return std::llabs(f - due) < kRate / 5; });
       if (late == m_onsets[kLeft].end()) {
         std::fprintf(stderr, "playback_measure: song %zu: its late marker was not heard\n", k + 1);
         continue;
@@ -325,7 +325,8 @@ bool AnyAbove(const float* samples, int frames, float level) {
 
 void Observe(const float* left, const float* right, int frames) {
   const Clock::time_point now = Clock::now();
-  if (g_listening.load() && (AnyAbove(left, frames, kSilence) || AnyAbove(right, frames, kSilence))) {
+  if (g_listening.load() &&
+      (AnyAbove(left, frames, kSilence) || AnyAbove(right, frames, kSilence))) {
     std::lock_guard lock(g_soundMutex);
     if (!g_sounded) {
       g_sounded = true;
@@ -337,7 +338,8 @@ void Observe(const float* left, const float* right, int frames) {
   {
     std::lock_guard lock(g_changeMutex);
     if (g_songEndedAt && AnyAbove(right, frames, kMarkerLevel)) {
-      g_songChangesMs.push_back(std::chrono::duration<double, std::milli>(now - *g_songEndedAt).count());
+      g_songChangesMs.push_back(
+          std::chrono::duration<double, std::milli>(now - *g_songEndedAt).count());
       g_songEndedAt.reset();
     }
   }
@@ -359,10 +361,11 @@ class MonitorRecorder {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     const std::string device = "--device=" + source;
-    const char* argv[] = {"parec",          device.c_str(),   "--raw", "--format=s16le",
-                          "--rate=44100",   "--channels=2",   "--latency-msec=10", nullptr};
-    const int spawned = posix_spawnp(&m_pid, "parec", &actions, nullptr,
-                                     const_cast<char* const*>(argv), environ);
+    const char* argv[] = {
+        "parec",        device.c_str(),      "--raw", "--format=s16le", "--rate=44100",
+        "--channels=2", "--latency-msec=10", nullptr};
+    const int spawned =
+        posix_spawnp(&m_pid, "parec", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -446,8 +449,8 @@ class PeriodClock {
     if (m_thread.joinable()) return;
     m_quit = false;
     m_thread = std::thread([this] {
-      const auto period = std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(static_cast<double>(mci::Synthesizer::kPeriodSize) / kRate));
+      const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+          static_cast<double>(mci::Synthesizer::kPeriodSize) / kRate));
       Clock::time_point next = Clock::now();
       while (!m_quit.load()) {
         mci::testing::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
@@ -508,7 +511,9 @@ double StatusMegabytes(const char* field) {
   return 0;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void Print(const char* name, double value, const char* unit) {
   std::printf("%s: %.2f %s\n", name, value, unit);
@@ -617,7 +622,8 @@ void Measure(const Run& run) {
   const double wall = Ms(Clock::now() - wall0) / 1000.0;
 
   std::vector<double> gaps;
-  for (std::int64_t frames : g_timeline.Gaps()) gaps.push_back(1000.0 * static_cast<double>(frames) / kRate);
+  for (std::int64_t frames : g_timeline.Gaps())
+    gaps.push_back(1000.0 * static_cast<double>(frames) / kRate);
   std::vector<double> changes;
   {
     std::lock_guard lock(g_changeMutex);
@@ -677,7 +683,8 @@ int main(int argc, char** argv) {
     const std::string path = dir + "song" + std::to_string(variant + 1) + ".mid";
     const Bytes song = Song(variant);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+        .write(reinterpret_cast<const char*>(song.data()),
+               static_cast<std::streamsize>(song.size()));
     list += path + "\n";
   }
   std::ofstream(dir + "MidiList.txt", std::ios::binary) << list;

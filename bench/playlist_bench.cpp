@@ -65,7 +65,8 @@ int main() {
   try {
     double save = MedianMilliseconds([&] { WriteListFile(path, entries); });
     size_t loaded = 0;
-    double load = MedianMilliseconds([&] { loaded = static_cast<size_t>(ReadListFile(path).GetSize()); });
+    double load =
+        MedianMilliseconds([&] { loaded = static_cast<size_t>(ReadListFile(path).GetSize()); });
     if (loaded != kEntries) {
       std::fprintf(stderr, "loaded %zu entries, expected %d\n", loaded, kEntries);
       status = 1;

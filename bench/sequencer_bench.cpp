@@ -27,6 +27,7 @@
 #include "platform/mci/Mci.h"
 #include "platform/mci/Synthesizer.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -39,7 +40,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,7 +57,9 @@ void PutVarLen(Bytes& out, std::uint32_t value) {
   out.insert(out.end(), reversed.rbegin(), reversed.rend());
 }
 
-void Put32(Bytes& out, std::uint32_t v) { Put(out, {int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)}); }
+void Put32(Bytes& out, std::uint32_t v) {
+  Put(out, {int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)});
+}
 
 // Twelve seconds at 120 bpm: strings, piano chords, bass and drums, held so
 // that about thirty voices sound at once.
@@ -97,7 +99,9 @@ Bytes BenchSong() {
   return file;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double ProcessCpuSeconds() {
   timespec ts{};

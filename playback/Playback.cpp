@@ -24,9 +24,13 @@ namespace {
 // Key messages run from WM_KEYDOWN to here.
 constexpr UINT kLastKeyMessage = 0x0109;
 
-CPlayerApp* App() { return static_cast<CPlayerApp*>(AfxGetApp()); }
+CPlayerApp* App() {
+  return static_cast<CPlayerApp*>(AfxGetApp());
+}
 
-void ReportOpenFailure() { AfxMessageBox("Midiファイルがオープンできません.", MB_ICONSTOP); }
+void ReportOpenFailure() {
+  AfxMessageBox("Midiファイルがオープンできません.", MB_ICONSTOP);
+}
 
 // Whether the song just started had already ended when play returned: it
 // holds nothing to sound.

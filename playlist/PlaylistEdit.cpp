@@ -46,4 +46,6 @@ void CPlayerDlg::OnDelete() {
   GetDlgItem(IDC_DELETE)->EnableWindow(FALSE);
 }
 
-void CPlayerDlg::OnSelChangeList() { GetDlgItem(IDC_DELETE)->EnableWindow(TRUE); }
+void CPlayerDlg::OnSelChangeList() {
+  GetDlgItem(IDC_DELETE)->EnableWindow(TRUE);
+}

@@ -6,9 +6,13 @@
 #include "playlist/store/ListFile.h"
 #include "ui/CPlayerDlg.h"
 
-CString CPlayerDlg::GetProgramDir() { return ::GetProgramDir(); }
+CString CPlayerDlg::GetProgramDir() {
+  return ::GetProgramDir();
+}
 
-CString CPlayerDlg::ListFilePath() const { return m_strProgramDir + kListFileName; }
+CString CPlayerDlg::ListFilePath() const {
+  return m_strProgramDir + kListFileName;
+}
 
 void CPlayerDlg::ReadPlaylist() {
   // A list file that exists but cannot be read throws here and leaves the

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   cairo_surface_t* source = render::CreateIconSurface(image);
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(target);
-  cairo_scale(cr, static_cast<double>(size) / image.width, static_cast<double>(size) / image.height);
+  cairo_scale(cr, static_cast<double>(size) / image.width,
+              static_cast<double>(size) / image.height);
   cairo_set_source_surface(cr, source, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);

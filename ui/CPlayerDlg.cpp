@@ -23,7 +23,9 @@ const afx::MessageEntry CPlayerDlg::kMessageEntries[] = {
 
 const afx::MessageMap CPlayerDlg::messageMap = {&CDialog::messageMap, kMessageEntries};
 
-const afx::MessageMap* CPlayerDlg::GetMessageMap() const { return &messageMap; }
+const afx::MessageMap* CPlayerDlg::GetMessageMap() const {
+  return &messageMap;
+}
 
 CPlayerDlg::CPlayerDlg(CWnd* parent) : CDialog(IDD_PLAYER_DIALOG, parent) {
   m_strSelectedFile = "";
@@ -99,7 +101,9 @@ void CPlayerDlg::OnPaint() {
   }
 }
 
-HCURSOR CPlayerDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CPlayerDlg::OnQueryDragIcon() {
+  return m_hIcon;
+}
 
 void CPlayerDlg::OnExplain() {
   CAboutDlg about;

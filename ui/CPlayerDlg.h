@@ -5,8 +5,8 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CListBox.h"
-#include "platform/framework/files/CStringArray.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/files/CStringArray.h"
 #include "playlist/store/ListFile.h"
 #include "res/resource.h"
 
@@ -17,16 +17,16 @@ class CPlayerDlg : public CDialog {
  public:
   explicit CPlayerDlg(CWnd* parent = nullptr);
 
-  CString m_strProgramDir;   // the executable's directory, ending in "/"
-  CStringArray m_playlist;   // full paths of MIDI files, in play order
-  int m_nNextSong = 0;       // index of the entry to play next
-  BOOL m_bContinue = FALSE;  // TRUE while continuous playback is wanted
-  CListBox m_listBox;        // control 1004
-  CString m_strSelectedFile; // shown in control 1003
-  CString m_strNowPlaying;   // shown in control 1007
-  HICON m_hIcon = nullptr;   // the program icon
+  CString m_strProgramDir;    // the executable's directory, ending in "/"
+  CStringArray m_playlist;    // full paths of MIDI files, in play order
+  int m_nNextSong = 0;        // index of the entry to play next
+  BOOL m_bContinue = FALSE;   // TRUE while continuous playback is wanted
+  CListBox m_listBox;         // control 1004
+  CString m_strSelectedFile;  // shown in control 1003
+  CString m_strNowPlaying;    // shown in control 1007
+  HICON m_hIcon = nullptr;    // the program icon
 
-  ListPlace m_listPlace;     // where the list file is read and written
+  ListPlace m_listPlace;  // where the list file is read and written
 
   // The playlist store.
   CString GetProgramDir();

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/framework/Afx.h"
+#include "platform/framework/CFileDialog.h"
 #include "platform/framework/files/AtomicFileWriter.h"
 #include "platform/framework/files/CFile.h"
-#include "platform/framework/CFileDialog.h"
 #include "platform/framework/files/CFileException.h"
 #include "platform/framework/files/FileErrors.h"
 #include "platform/mci/Mci.h"
@@ -54,8 +54,7 @@ void MakeFolders(const std::string& file) {
 }  // namespace
 
 void CPlayerDlg::OnChooseSoundFont() {
-  CFileDialog dialog(TRUE, "sf2", nullptr, OFN_HIDEREADONLY,
-                     "SoundFont(*.sf2;*.sf3)|*.sf2;*.sf3|");
+  CFileDialog dialog(TRUE, "sf2", nullptr, OFN_HIDEREADONLY, "SoundFont(*.sf2;*.sf3)|*.sf2;*.sf3|");
   dialog.m_ofn.lpstrTitle = "音源ファイルを開く";
   if (dialog.DoModal() != IDOK) return;
   const CString chosen = dialog.GetPathName();

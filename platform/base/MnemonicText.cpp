@@ -25,8 +25,8 @@ MnemonicText::MnemonicText(std::string_view utf8, bool prefix) {
       i += 2;
       continue;
     }
-    const std::size_t length = std::min(
-        Utf8SequenceLength(static_cast<unsigned char>(utf8[i + 1])), utf8.size() - i - 1);
+    const std::size_t length =
+        std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i + 1])), utf8.size() - i - 1);
     const int start = static_cast<int>(m_display.size());
     m_display.append(utf8.substr(i + 1, length));
     m_underlined.push_back({start, static_cast<int>(m_display.size())});

@@ -6,9 +6,13 @@ namespace {
 const ModuleResources* g_resources = nullptr;
 }
 
-void RegisterResources(const ModuleResources* resources) { g_resources = resources; }
+void RegisterResources(const ModuleResources* resources) {
+  g_resources = resources;
+}
 
-const ModuleResources* GetResources() { return g_resources; }
+const ModuleResources* GetResources() {
+  return g_resources;
+}
 
 const DialogTemplate* FindDialogTemplate(UINT id) {
   if (!g_resources) return nullptr;

@@ -11,7 +11,9 @@
 namespace base {
 
 // True when `b` is a continuation byte (10xxxxxx).
-constexpr bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+constexpr bool IsUtf8Continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // Length of the character that lead byte `b` starts; 1 for bytes that
 // cannot lead a sequence.

@@ -72,13 +72,21 @@ struct MSG {
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-inline constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline constexpr WORD LOWORD(std::uintptr_t v) {
+  return static_cast<WORD>(v & 0xFFFF);
+}
+inline constexpr WORD HIWORD(std::uintptr_t v) {
+  return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 inline constexpr std::uintptr_t MAKELONG(WORD lo, WORD hi) {
   return static_cast<std::uintptr_t>(lo) | (static_cast<std::uintptr_t>(hi) << 16);
 }
-inline constexpr short GET_X_LPARAM(LPARAM lp) { return static_cast<short>(lp & 0xFFFF); }
-inline constexpr short GET_Y_LPARAM(LPARAM lp) { return static_cast<short>((lp >> 16) & 0xFFFF); }
+inline constexpr short GET_X_LPARAM(LPARAM lp) {
+  return static_cast<short>(lp & 0xFFFF);
+}
+inline constexpr short GET_Y_LPARAM(LPARAM lp) {
+  return static_cast<short>((lp >> 16) & 0xFFFF);
+}
 inline constexpr LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(lo) & 0xFFFF) |
                              ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16));

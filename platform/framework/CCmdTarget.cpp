@@ -2,7 +2,9 @@
 
 const afx::MessageMap CCmdTarget::messageMap = {nullptr, {}};
 
-const afx::MessageMap* CCmdTarget::GetMessageMap() const { return &messageMap; }
+const afx::MessageMap* CCmdTarget::GetMessageMap() const {
+  return &messageMap;
+}
 
 namespace afx {
 
@@ -10,7 +12,8 @@ const MessageEntry* FindEntry(const MessageMap* map, UINT message, UINT code, UI
   for (; map; map = map->base) {
     for (const auto& entry : map->entries) {
       if (entry.message != message) continue;
-      if (message == WM_COMMAND && (entry.code != code || id < entry.firstId || id > entry.lastId)) continue;
+      if (message == WM_COMMAND && (entry.code != code || id < entry.firstId || id > entry.lastId))
+        continue;
       return &entry;
     }
   }

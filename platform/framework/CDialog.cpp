@@ -13,7 +13,9 @@ const afx::MessageEntry CDialog::kMessageEntries[] = {
 
 const afx::MessageMap CDialog::messageMap = {&CWnd::messageMap, kMessageEntries};
 
-const afx::MessageMap* CDialog::GetMessageMap() const { return &messageMap; }
+const afx::MessageMap* CDialog::GetMessageMap() const {
+  return &messageMap;
+}
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
 
@@ -85,7 +87,9 @@ void CDialog::OnOK() {
   EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   // Keys go through the dialog manager; everything else is dispatched.

@@ -8,7 +8,10 @@
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
-    : m_bOpenFileDialog(openFileDialog), m_pParentWnd(parent), m_file(kMaxPath, '\0'), m_title(kMaxPath, '\0') {
+    : m_bOpenFileDialog(openFileDialog),
+      m_pParentWnd(parent),
+      m_file(kMaxPath, '\0'),
+      m_title(kMaxPath, '\0') {
   if (filter) {
     // "desc|pattern|desc|pattern||": every bar ends a string, and the list
     // always ends with an empty one, whether or not the text closed it.
@@ -44,4 +47,6 @@ int CFileDialog::DoModal() {
   return GetOpenFileNameA(&m_ofn) ? IDOK : IDCANCEL;
 }
 
-CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile); }
+CString CFileDialog::GetPathName() const {
+  return CString(m_ofn.lpstrFile);
+}

@@ -16,7 +16,9 @@ const afx::MessageEntry CWinApp::kMessageEntries[] = {
 
 const afx::MessageMap CWinApp::messageMap = {&CCmdTarget::messageMap, kMessageEntries};
 
-const afx::MessageMap* CWinApp::GetMessageMap() const { return &messageMap; }
+const afx::MessageMap* CWinApp::GetMessageMap() const {
+  return &messageMap;
+}
 
 CWinApp::CWinApp(const char* appName) : m_explicitName(appName) {
   g_app = this;
@@ -35,16 +37,23 @@ void CWinApp::InitNames() {
   m_strHelpPath = module.folder + module.title + ".HLP";
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+  return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+  return 0;
+}
 
-BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
+BOOL CWinApp::Enable3dControlsStatic() {
+  return TRUE;
+}
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   // From the message's window up to its top-level window, each framework
   // window may take the message (a dialog takes its keys).
-  for (HWND h = msg->hwnd; h; h = (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr) {
+  for (HWND h = msg->hwnd; h;
+       h = (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr) {
     if (CWnd* wnd = CWnd::FromHandlePermanent(h); wnd && wnd->PreTranslateMessage(msg)) return TRUE;
   }
   return FALSE;
@@ -56,13 +65,18 @@ void CWinApp::OnHelp() {
   AfxMessageBox("ﾍﾙﾌﾟの起動に失敗しました。", MB_ICONEXCLAMATION);
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+  return g_app;
+}
 
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+  return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
 int AfxMessageBox(const char* text, UINT type) {
   HWND owner = nullptr;
-  if (CWnd* main = AfxGetMainWnd(); main && IsWindow(main->m_hWnd)) owner = GetLastActivePopup(main->m_hWnd);
+  if (CWnd* main = AfxGetMainWnd(); main && IsWindow(main->m_hWnd))
+    owner = GetLastActivePopup(main->m_hWnd);
   const char* caption = g_app ? g_app->m_pszAppName : "";
   return MessageBoxA(owner, text, caption, type);
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/framework/Afx.h"
-#include "platform/framework/files/CFileException.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/files/CFileException.h"
 
 namespace {
 
@@ -26,15 +26,19 @@ const afx::MessageEntry CWnd::kMessageEntries[] = {
 
 const afx::MessageMap CWnd::messageMap = {&CCmdTarget::messageMap, kMessageEntries};
 
-const afx::MessageMap* CWnd::GetMessageMap() const { return &messageMap; }
+const afx::MessageMap* CWnd::GetMessageMap() const {
+  return &messageMap;
+}
 
 CWnd::~CWnd() {
-  if (m_hWnd && CWnd::FromHandlePermanent(m_hWnd) == this) SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
+  if (m_hWnd && CWnd::FromHandlePermanent(m_hWnd) == this)
+    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
   if (!IsWindow(hwnd)) return nullptr;
-  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC)) != &AfxWndProc) return nullptr;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC)) != &AfxWndProc)
+    return nullptr;
   return reinterpret_cast<CWnd*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
@@ -96,10 +100,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   std::visit(
       [&](auto fn) {
         using Fn = decltype(fn);
-        if constexpr (std::is_same_v<Fn, afx::PfnVoid>) (this->*fn)();
-        else if constexpr (std::is_same_v<Fn, afx::PfnSysCommand>) (this->*fn)(static_cast<UINT>(wParam), lParam);
-        else if constexpr (std::is_same_v<Fn, afx::PfnCursor>) *result = reinterpret_cast<LRESULT>((this->*fn)());
-        else *result = (this->*fn)(wParam, lParam);
+        if constexpr (std::is_same_v<Fn, afx::PfnVoid>)
+          (this->*fn)();
+        else if constexpr (std::is_same_v<Fn, afx::PfnSysCommand>)
+          (this->*fn)(static_cast<UINT>(wParam), lParam);
+        else if constexpr (std::is_same_v<Fn, afx::PfnCursor>)
+          *result = reinterpret_cast<LRESULT>((this->*fn)());
+        else
+          *result = (this->*fn)(wParam, lParam);
       },
       entry->handler);
   return TRUE;
@@ -114,13 +122,17 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
+LRESULT CWnd::Default() {
+  return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+  return FALSE;
+}
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
@@ -138,13 +150,21 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return PostMessageA(m_hWnd, message, wParam, lParam);
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+CWnd* CWnd::GetDlgItem(int id) const {
+  return FromHandle(::GetDlgItem(m_hWnd, id));
+}
 
-BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
+BOOL CWnd::EnableWindow(BOOL enable) {
+  return ::EnableWindow(m_hWnd, enable);
+}
 
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+BOOL CWnd::IsWindowEnabled() const {
+  return ::IsWindowEnabled(m_hWnd);
+}
 
-void CWnd::SetWindowText(const char* text) { SetWindowTextA(m_hWnd, text); }
+void CWnd::SetWindowText(const char* text) {
+  SetWindowTextA(m_hWnd, text);
+}
 
 void CWnd::GetWindowText(CString& text) const {
   int length = GetWindowTextLengthA(m_hWnd);
@@ -153,15 +173,25 @@ void CWnd::GetWindowText(CString& text) const {
   text = CString(buffer.data(), n);
 }
 
-BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+BOOL CWnd::ShowWindow(int command) {
+  return ::ShowWindow(m_hWnd, command);
+}
 
-BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+BOOL CWnd::IsIconic() const {
+  return ::IsIconic(m_hWnd);
+}
 
-void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+void CWnd::GetClientRect(RECT* rect) const {
+  ::GetClientRect(m_hWnd, rect);
+}
 
-void CWnd::GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+void CWnd::GetWindowRect(RECT* rect) const {
+  ::GetWindowRect(m_hWnd, rect);
+}
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::SetFocus() {
+  return FromHandle(::SetFocus(m_hWnd));
+}
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
   return reinterpret_cast<HICON>(
@@ -181,22 +211,34 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   CenterWindowOver(m_hWnd, alternateOwner ? alternateOwner->m_hWnd : GetWindow(m_hWnd, GW_OWNER));
 }
 
-void CWnd::Invalidate(BOOL erase) { InvalidateRect(m_hWnd, nullptr, erase); }
+void CWnd::Invalidate(BOOL erase) {
+  InvalidateRect(m_hWnd, nullptr, erase);
+}
 
-BOOL CWnd::DestroyWindow() { return ::DestroyWindow(m_hWnd); }
+BOOL CWnd::DestroyWindow() {
+  return ::DestroyWindow(m_hWnd);
+}
 
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) {
+  Default();
+}
 
-void CWnd::OnPaint() { Default(); }
+void CWnd::OnPaint() {
+  Default();
+}
 
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+HCURSOR CWnd::OnQueryDragIcon() {
+  return reinterpret_cast<HCURSOR>(Default());
+}
 
 LRESULT CWnd::OnHelpMessage(WPARAM, LPARAM) {
   // The help key asks the application for help on the active dialog.
   if (CWinApp* app = AfxGetApp()) {
     CWnd* main = app->m_pMainWnd;
-    if (main && IsWindow(main->m_hWnd)) main->SendMessage(WM_COMMAND, ID_HELP, 0);
-    else app->OnCmdMsg(ID_HELP, 0);
+    if (main && IsWindow(main->m_hWnd))
+      main->SendMessage(WM_COMMAND, ID_HELP, 0);
+    else
+      app->OnCmdMsg(ID_HELP, 0);
   }
   return TRUE;
 }

@@ -91,7 +91,9 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 class CMenu {
  public:
   HMENU m_hMenu = nullptr;
-  BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr) { return AppendMenuA(m_hMenu, flags, id, text); }
+  BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr) {
+    return AppendMenuA(m_hMenu, flags, id, text);
+  }
   int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
   UINT GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
 };

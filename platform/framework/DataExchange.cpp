@@ -2,7 +2,9 @@
 
 #include "platform/framework/CWnd.h"
 
-HWND CDataExchange::PrepareCtrl(int id) const { return ::GetDlgItem(m_pDlgWnd->m_hWnd, id); }
+HWND CDataExchange::PrepareCtrl(int id) const {
+  return ::GetDlgItem(m_pDlgWnd->m_hWnd, id);
+}
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
   HWND control = dx->PrepareCtrl(id);

@@ -2,14 +2,15 @@
 // Data exchange between a dialog's members and its controls: members to
 // controls with UpdateData(FALSE), controls to members with UpdateData(TRUE).
 
-#include "platform/framework/files/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/framework/files/CString.h"
 
 class CWnd;
 
 class CDataExchange {
  public:
-  CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+  CDataExchange(CWnd* dialog, BOOL saveAndValidate)
+      : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
   HWND PrepareCtrl(int id) const;
 
   BOOL m_bSaveAndValidate;

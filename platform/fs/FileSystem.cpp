@@ -41,7 +41,9 @@ ssize_t FileSystem::Write(int fd, const void* buffer, size_t count) {
   return Restarting([&] { return ::write(fd, buffer, count); });
 }
 
-off_t FileSystem::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+off_t FileSystem::Seek(int fd, off_t offset, int whence) {
+  return ::lseek(fd, offset, whence);
+}
 
 int FileSystem::Truncate(int fd, off_t length) {
   return Restarting([&] { return ::ftruncate(fd, length); });
@@ -54,27 +56,45 @@ int FileSystem::Fsync(int fd) {
 // close is not restarted: on Linux the descriptor is gone even when close
 // reports EINTR, and a second close could hit a descriptor another thread
 // has just been given.
-int FileSystem::Close(int fd) { return ::close(fd); }
+int FileSystem::Close(int fd) {
+  return ::close(fd);
+}
 
 int FileSystem::Flock(int fd, int operation) {
   return Restarting([&] { return ::flock(fd, operation); });
 }
 
-int FileSystem::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int FileSystem::Fstat(int fd, struct stat* info) {
+  return ::fstat(fd, info);
+}
 
-int FileSystem::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
+int FileSystem::Stat(const char* path, struct stat* info) {
+  return ::stat(path, info);
+}
 
-int FileSystem::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
+int FileSystem::Lstat(const char* path, struct stat* info) {
+  return ::lstat(path, info);
+}
 
-int FileSystem::Access(const char* path, int mode) { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); }
+int FileSystem::Access(const char* path, int mode) {
+  return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
 
-int FileSystem::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileSystem::Fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
 
-int FileSystem::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileSystem::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
 
-int FileSystem::Unlink(const char* path) { return ::unlink(path); }
+int FileSystem::Unlink(const char* path) {
+  return ::unlink(path);
+}
 
-int FileSystem::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int FileSystem::Mkdir(const char* path, mode_t mode) {
+  return ::mkdir(path, mode);
+}
 
 int FileSystem::Readlink(const char* path, std::string& target) {
   // readlink says nothing about the target's length, so grow the buffer
@@ -103,7 +123,9 @@ int FileSystem::GetCwd(std::string& directory) {
   }
 }
 
-int FileSystem::Chdir(const char* path) { return ::chdir(path); }
+int FileSystem::Chdir(const char* path) {
+  return ::chdir(path);
+}
 
 int FileSystem::ReadDirectory(const char* path, std::vector<DirectoryEntry>& entries) {
   DIR* dir = ::opendir(path);

@@ -66,7 +66,8 @@ class FileSystem {
 // previous one back afterwards. Scopes nest; they must end in reverse order.
 class ScopedFileSystem {
  public:
-  explicit ScopedFileSystem(FileSystem& fileSystem) : m_previous(FileSystem::Exchange(&fileSystem)) {}
+  explicit ScopedFileSystem(FileSystem& fileSystem)
+      : m_previous(FileSystem::Exchange(&fileSystem)) {}
   ~ScopedFileSystem() { FileSystem::Exchange(m_previous); }
   ScopedFileSystem(const ScopedFileSystem&) = delete;
   ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;

@@ -6,7 +6,11 @@ namespace {
 Host* g_host = nullptr;
 }
 
-void SetHost(Host* h) { g_host = h; }
-Host* GetHost() { return g_host; }
+void SetHost(Host* h) {
+  g_host = h;
+}
+Host* GetHost() {
+  return g_host;
+}
 
 }  // namespace host

@@ -43,10 +43,8 @@ constexpr KeywordEntry kStatusKeywords[] = {
 };
 
 constexpr VerbEntry kVerbTable[] = {
-    {"open", Verb::Open, kOpenKeywords},
-    {"play", Verb::Play, kNotifyOnly},
-    {"stop", Verb::Stop, kNotifyOnly},
-    {"close", Verb::Close, kNotifyOnly},
+    {"open", Verb::Open, kOpenKeywords},       {"play", Verb::Play, kNotifyOnly},
+    {"stop", Verb::Stop, kNotifyOnly},         {"close", Verb::Close, kNotifyOnly},
     {"status", Verb::Status, kStatusKeywords},
 };
 
@@ -55,7 +53,9 @@ struct Token {
   bool quoted = false;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Splits the command into words. A quote may only open a word and must close
 // it; a quotation mark that belongs to a name is written twice inside the
@@ -142,9 +142,7 @@ Error CommandParser::Parse(const char* text, Command& command) {
     auto& slot = command.keywords[static_cast<std::size_t>(keyword->keyword)];
     if (slot.has_value()) return Error::ConflictingKeywords;
     switch (keyword->kind) {
-      case ArgKind::Flag:
-        slot.emplace();
-        break;
+      case ArgKind::Flag: slot.emplace(); break;
       case ArgKind::Item:
         slot.emplace();
         ++items;

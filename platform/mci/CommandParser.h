@@ -44,5 +44,4 @@ class CommandParser {
   static Error Parse(const char* text, Command& command);
 };
 
-
 }  // namespace mci

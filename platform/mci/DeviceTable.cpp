@@ -24,7 +24,9 @@ const Device* DeviceTable::Add(std::string_view alias, std::string path,
   return &it->second;
 }
 
-void DeviceTable::Remove(std::string_view alias) { m_devices.erase(Key(alias)); }
+void DeviceTable::Remove(std::string_view alias) {
+  m_devices.erase(Key(alias));
+}
 
 std::vector<const Device*> DeviceTable::All() const {
   std::vector<const Device*> all;

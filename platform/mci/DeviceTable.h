@@ -3,8 +3,8 @@
 // ASCII case. Each open device gets a number of its own, which notifications
 // carry; numbers are not reused while the process runs.
 
-#include "platform/mci/MidiSong.h"
 #include "platform/base/WinTypes.h"
+#include "platform/mci/MidiSong.h"
 #include "platform/mci/PresetScan.h"
 
 #include <map>

@@ -21,41 +21,71 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
 
 namespace mci {
 
-void SetNotificationPoster(PostFn post) { MciSystem::Instance().SetPoster(post); }
-void WarmUp() { MciSystem::Instance().WarmUp(); }
-void Shutdown() { MciSystem::Instance().Shutdown(); }
-void ReloadSoundSettings() { MciSystem::Instance().ReloadSoundSettings(); }
+void SetNotificationPoster(PostFn post) {
+  MciSystem::Instance().SetPoster(post);
+}
+void WarmUp() {
+  MciSystem::Instance().WarmUp();
+}
+void Shutdown() {
+  MciSystem::Instance().Shutdown();
+}
+void ReloadSoundSettings() {
+  MciSystem::Instance().ReloadSoundSettings();
+}
 
 namespace testing {
-void UseSoundFont(const std::string& path) { MciSystem::Instance().UseSoundFont(path); }
+void UseSoundFont(const std::string& path) {
+  MciSystem::Instance().UseSoundFont(path);
+}
 void UsePresetLinger(std::optional<std::chrono::milliseconds> linger) {
   MciSystem::Instance().UsePresetLinger(linger);
 }
-bool ExpirePresetLinger() { return MciSystem::Instance().ExpirePresetLinger(); }
-void UsePresetHolding(bool on) { MciSystem::Instance().UsePresetHolding(on); }
-std::vector<std::string> HeldPresets() { return MciSystem::Instance().HeldPresets(); }
+bool ExpirePresetLinger() {
+  return MciSystem::Instance().ExpirePresetLinger();
+}
+void UsePresetHolding(bool on) {
+  MciSystem::Instance().UsePresetHolding(on);
+}
+std::vector<std::string> HeldPresets() {
+  return MciSystem::Instance().HeldPresets();
+}
 unsigned long long SoundFontReadsWhileRendering() {
   return Synthesizer::SoundFontReadsWhileRendering();
 }
-unsigned long long SoundFontReads() { return Synthesizer::SoundFontReads(); }
-void UseOfflineRendering(bool offline) { MciSystem::Instance().UseOfflineRendering(offline); }
+unsigned long long SoundFontReads() {
+  return Synthesizer::SoundFontReads();
+}
+void UseOfflineRendering(bool offline) {
+  MciSystem::Instance().UseOfflineRendering(offline);
+}
 void UseAudioDrivers(const std::vector<std::string>& drivers) {
   MciSystem::Instance().UseAudioDrivers(drivers);
 }
 void RenderFrames(int frames, float* left, float* right) {
   MciSystem::Instance().RenderFrames(frames, left, right);
 }
-int SampleRate() { return MciSystem::Instance().SampleRate(); }
-std::string OpenAudioDriver() { return MciSystem::Instance().OpenAudioDriver(); }
+int SampleRate() {
+  return MciSystem::Instance().SampleRate();
+}
+std::string OpenAudioDriver() {
+  return MciSystem::Instance().OpenAudioDriver();
+}
 void UseOutputCloseGrace(std::optional<std::chrono::milliseconds> grace) {
   MciSystem::Instance().UseOutputCloseGrace(grace);
 }
-bool ExpireOutputGrace() { return MciSystem::Instance().ExpireOutputGrace(); }
+bool ExpireOutputGrace() {
+  return MciSystem::Instance().ExpireOutputGrace();
+}
 bool WaitForOutputClosed(std::chrono::milliseconds limit) {
   return MciSystem::Instance().WaitForOutputClosed(limit);
 }
-MCIERROR WaitForSynthesizer() { return ToNumber(MciSystem::Instance().WaitForSynthesizer()); }
-void ObserveRendering(RenderObserver observer) { MciSystem::Instance().ObserveRendering(observer); }
+MCIERROR WaitForSynthesizer() {
+  return ToNumber(MciSystem::Instance().WaitForSynthesizer());
+}
+void ObserveRendering(RenderObserver observer) {
+  MciSystem::Instance().ObserveRendering(observer);
+}
 }  // namespace testing
 
 }  // namespace mci

@@ -65,6 +65,8 @@ inline constexpr ErrorEntry kErrorTable[] = {
 // The text of an error, or an empty view for a number that is not ours.
 std::string_view ErrorText(MCIERROR error);
 
-inline constexpr MCIERROR ToNumber(Error error) { return static_cast<MCIERROR>(error); }
+inline constexpr MCIERROR ToNumber(Error error) {
+  return static_cast<MCIERROR>(error);
+}
 
 }  // namespace mci

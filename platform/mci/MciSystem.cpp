@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <system_error>
 #include <exception>
+#include <set>
 #include <string_view>
+#include <system_error>
 
 namespace mci {
 namespace {
@@ -137,7 +137,9 @@ MciSystem::~MciSystem() {
   if (m_releaser.joinable()) m_releaser.join();
 }
 
-void MciSystem::PostFromSequencer(const Notice& notice) { Instance().Post({notice}); }
+void MciSystem::PostFromSequencer(const Notice& notice) {
+  Instance().Post({notice});
+}
 
 void MciSystem::Post(const std::vector<Notice>& notices) const {
   const PostFn post = m_poster.load();
@@ -159,21 +161,11 @@ MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLen
     if (error == Error::None) {
       std::lock_guard lock(m_mutex);
       switch (command.verb) {
-        case Verb::Open:
-          error = Open(command, callback, notices);
-          break;
-        case Verb::Play:
-          error = Play(command, callback, notices);
-          break;
-        case Verb::Stop:
-          error = Stop(command, callback, notices);
-          break;
-        case Verb::Close:
-          error = Close(command, callback, notices);
-          break;
-        case Verb::Status:
-          error = Status(command, result);
-          break;
+        case Verb::Open: error = Open(command, callback, notices); break;
+        case Verb::Play: error = Play(command, callback, notices); break;
+        case Verb::Stop: error = Stop(command, callback, notices); break;
+        case Verb::Close: error = Close(command, callback, notices); break;
+        case Verb::Status: error = Status(command, result); break;
       }
     }
   } catch (const std::exception&) {
@@ -188,11 +180,12 @@ MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLen
 }
 
 Error MciSystem::Open(const Command& command, HWND callback, std::vector<Notice>& notices) {
-  if (command.Has(Keyword::Type) && !base::EqualsIgnoringAsciiCase(command.Value(Keyword::Type), "sequencer")) {
+  if (command.Has(Keyword::Type) &&
+      !base::EqualsIgnoringAsciiCase(command.Value(Keyword::Type), "sequencer")) {
     return Error::UnsupportedDeviceType;
   }
-  const std::string& alias = command.Has(Keyword::Alias) ? command.Value(Keyword::Alias)
-                                                          : command.device;
+  const std::string& alias =
+      command.Has(Keyword::Alias) ? command.Value(Keyword::Alias) : command.device;
   if (alias.empty()) return Error::MissingArgument;
   if (m_devices.Find(alias) != nullptr) return Error::DuplicateAlias;
 
@@ -238,9 +231,8 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
     ReleaseUnneeded();
     if (m_offline) {
       m_output.OpenWithoutDriver();
-    } else if (const Error error = m_output.Open(m_synthesizer.Settings(),
-                                                 &Sequencer::RenderCallback, &m_sequencer,
-                                                 Drivers());
+    } else if (const Error error = m_output.Open(
+                   m_synthesizer.Settings(), &Sequencer::RenderCallback, &m_sequencer, Drivers());
                error != Error::None) {
       std::string tried;
       for (const std::string& driver : Drivers()) tried += (tried.empty() ? "" : ", ") + driver;
@@ -249,8 +241,8 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
       return error;
     }
   }
-  m_sequencer.Play(device->song, device->id,
-                   command.Has(Keyword::Notify) ? callback : nullptr, notices);
+  m_sequencer.Play(device->song, device->id, command.Has(Keyword::Notify) ? callback : nullptr,
+                   notices);
   // A song that ended at once is a song change like any other: the next
   // song may follow at once.
   CloseOutputLaterIfIdle();

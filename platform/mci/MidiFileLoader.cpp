@@ -2,12 +2,12 @@
 
 #include "platform/mci/SmfReader.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace mci {
@@ -104,14 +104,10 @@ Error MidiFileLoader::Load(const std::string& path, MidiSong& song) {
   if (bytes.empty()) return Error::FileEmpty;
 
   switch (SmfReader::Read(bytes, song)) {
-    case SmfStatus::Ok:
-      return Error::None;
-    case SmfStatus::TooLarge:
-      return Error::FileTooLarge;
-    case SmfStatus::NotMidi:
-      return Error::NotMidiFile;
-    default:
-      return Error::DamagedMidiFile;
+    case SmfStatus::Ok: return Error::None;
+    case SmfStatus::TooLarge: return Error::FileTooLarge;
+    case SmfStatus::NotMidi: return Error::NotMidiFile;
+    default: return Error::DamagedMidiFile;
   }
 }
 

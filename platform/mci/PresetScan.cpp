@@ -31,8 +31,7 @@ std::vector<PresetUse> ScanPresets(const MidiSong& song) {
           uses.push_back(defaultOf(kDrumChannel));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   std::sort(uses.begin(), uses.end());

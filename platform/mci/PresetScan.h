@@ -25,7 +25,6 @@ struct PresetUse {
   auto operator<=>(const PresetUse&) const = default;
 };
 
-
 // The MIDI channel (counted from 0) that plays drum kits.
 inline constexpr int kDrumChannel = 9;
 

@@ -127,27 +127,13 @@ int Sequencer::RenderCallback(void* data, int len, int nfx, float* fx[], int nou
 void Sequencer::Send(const MidiEvent& event) {
   const int channel = event.status & 0x0F;
   switch (event.status & 0xF0) {
-    case 0x80:
-      fluid_synth_noteoff(m_synth, channel, event.data1);
-      break;
-    case 0x90:
-      fluid_synth_noteon(m_synth, channel, event.data1, event.data2);
-      break;
-    case 0xA0:
-      fluid_synth_key_pressure(m_synth, channel, event.data1, event.data2);
-      break;
-    case 0xB0:
-      fluid_synth_cc(m_synth, channel, event.data1, event.data2);
-      break;
-    case 0xC0:
-      fluid_synth_program_change(m_synth, channel, event.data1);
-      break;
-    case 0xD0:
-      fluid_synth_channel_pressure(m_synth, channel, event.data1);
-      break;
-    case 0xE0:
-      fluid_synth_pitch_bend(m_synth, channel, event.data1 | (event.data2 << 7));
-      break;
+    case 0x80: fluid_synth_noteoff(m_synth, channel, event.data1); break;
+    case 0x90: fluid_synth_noteon(m_synth, channel, event.data1, event.data2); break;
+    case 0xA0: fluid_synth_key_pressure(m_synth, channel, event.data1, event.data2); break;
+    case 0xB0: fluid_synth_cc(m_synth, channel, event.data1, event.data2); break;
+    case 0xC0: fluid_synth_program_change(m_synth, channel, event.data1); break;
+    case 0xD0: fluid_synth_channel_pressure(m_synth, channel, event.data1); break;
+    case 0xE0: fluid_synth_pitch_bend(m_synth, channel, event.data1 | (event.data2 << 7)); break;
     case 0xF0:
       if (event.status == 0xF0 && event.extra < m_song->sysex.size()) {
         const SysexSpan& span = m_song->sysex[event.extra];
@@ -156,8 +142,7 @@ void Sequencer::Send(const MidiEvent& event) {
                           static_cast<int>(span.length), nullptr, nullptr, nullptr, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

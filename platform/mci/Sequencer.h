@@ -13,8 +13,8 @@
 // Everything a caller must post is returned as notices, or handed to the
 // sink by the render side after it has let go of the mutex.
 
-#include "platform/mci/MidiSong.h"
 #include "platform/base/WinTypes.h"
+#include "platform/mci/MidiSong.h"
 
 #include <atomic>
 #include <cstdint>

@@ -20,7 +20,9 @@ std::uint32_t ReadBigEndian(const std::uint8_t* p, int count) {
   return value;
 }
 
-bool IsTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool IsTag(const std::uint8_t* p, const char* tag) {
+  return std::memcmp(p, tag, 4) == 0;
+}
 
 std::int64_t ClampTime(long double us) {
   if (!(us < static_cast<long double>(SmfReader::kMaxTimeUs))) return SmfReader::kMaxTimeUs;
@@ -108,8 +110,7 @@ SmfStatus SmfReader::ReadFile(MidiSong& song) {
   return SmfStatus::Ok;
 }
 
-SmfStatus SmfReader::ReadVarLen(std::size_t& pos, std::size_t end,
-                                std::uint32_t& value) const {
+SmfStatus SmfReader::ReadVarLen(std::size_t& pos, std::size_t end, std::uint32_t& value) const {
   value = 0;
   for (int i = 0; i < 4; ++i) {
     if (pos >= end) return SmfStatus::Truncated;

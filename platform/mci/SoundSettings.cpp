@@ -14,7 +14,9 @@
 namespace mci {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -57,8 +59,8 @@ std::optional<double> ReadGain(std::string_view value) {
 
 bool IsDriverName(std::string_view value) {
   return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
   });
 }
 
@@ -122,7 +124,9 @@ std::string SoundPlaces::UserFile() const {
   return base.empty() ? std::string() : base + "/vusk/sound.conf";
 }
 
-std::string SoundPlaces::SystemFile() const { return root + "/etc/xdg/vusk/sound.conf"; }
+std::string SoundPlaces::SystemFile() const {
+  return root + "/etc/xdg/vusk/sound.conf";
+}
 
 SoundSettings ParseSoundSettings(std::string_view text, const std::string& source,
                                  std::vector<std::string>& problems) {

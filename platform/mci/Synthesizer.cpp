@@ -19,7 +19,9 @@ std::atomic<std::uint64_t> g_readsWhileRendering{0};
 thread_local int t_rendering = 0;
 
 // The file functions every SoundFont is read through.
-void* OpenFile(const char* path) { return std::fopen(path, "rb"); }
+void* OpenFile(const char* path) {
+  return std::fopen(path, "rb");
+}
 
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle) {
   g_reads.fetch_add(1, std::memory_order_relaxed);
@@ -44,7 +46,9 @@ fluid_long_long_t TellFile(void* handle) {
   return static_cast<fluid_long_long_t>(ftello(static_cast<std::FILE*>(handle)));
 }
 
-void Report(const std::string& line) { std::fprintf(stderr, "vusk: %s\n", line.c_str()); }
+void Report(const std::string& line) {
+  std::fprintf(stderr, "vusk: %s\n", line.c_str());
+}
 
 // The preset the synthesizer finds for a bank and program: the first
 // SoundFont of the stack, from the top, that has it.
@@ -62,13 +66,23 @@ bool Find(fluid_synth_t* synth, int bank, int program, PresetKey& key) {
 
 }  // namespace
 
-Synthesizer::RenderScope::RenderScope() { ++t_rendering; }
-Synthesizer::RenderScope::~RenderScope() { --t_rendering; }
+Synthesizer::RenderScope::RenderScope() {
+  ++t_rendering;
+}
+Synthesizer::RenderScope::~RenderScope() {
+  --t_rendering;
+}
 
-std::uint64_t Synthesizer::SoundFontReads() { return g_reads.load(); }
-std::uint64_t Synthesizer::SoundFontReadsWhileRendering() { return g_readsWhileRendering.load(); }
+std::uint64_t Synthesizer::SoundFontReads() {
+  return g_reads.load();
+}
+std::uint64_t Synthesizer::SoundFontReadsWhileRendering() {
+  return g_readsWhileRendering.load();
+}
 
-Synthesizer::~Synthesizer() { Destroy(); }
+Synthesizer::~Synthesizer() {
+  Destroy();
+}
 
 void Synthesizer::SetSoundFontPath(std::string path) {
   std::lock_guard lock(m_mutex);
@@ -189,9 +203,10 @@ void Synthesizer::Create() {
           Report("none of the SoundFonts of the sound settings loads; using " + fallback[0]);
         }
         if (fallback.empty()) {
-          Report("no SoundFont found: install a General MIDI SoundFont (such as the package "
-                 "fluid-soundfont-gm) or name one in " +
-                 places.UserFile());
+          Report(
+              "no SoundFont found: install a General MIDI SoundFont (such as the package "
+              "fluid-soundfont-gm) or name one in " +
+              places.UserFile());
         }
         loaded = !fallback.empty() && LoadSoundFonts(synth, fallback);
       }
@@ -255,6 +270,8 @@ void Synthesizer::ClearChannels() {
   for (int channel = 0; channel < channels; ++channel) fluid_synth_unset_program(m_synth, channel);
 }
 
-std::set<PresetKey> Synthesizer::Held() const { return m_held; }
+std::set<PresetKey> Synthesizer::Held() const {
+  return m_held;
+}
 
 }  // namespace mci

@@ -9,9 +9,15 @@
 
 namespace render {
 
-RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
-int Width(const RECT& r) { return std::max<int>(r.right - r.left, 0); }
-int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 0); }
+RECT Inset(const RECT& r, int by) {
+  return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
+int Width(const RECT& r) {
+  return std::max<int>(r.right - r.left, 0);
+}
+int Height(const RECT& r) {
+  return std::max<int>(r.bottom - r.top, 0);
+}
 
 Canvas::Canvas(cairo_t* cr, const Font& font) : m_cr(cr), m_font(font), m_context(font.Context()) {
   if (!m_context) {
@@ -31,7 +37,8 @@ Canvas::~Canvas() {
 }
 
 void Canvas::SetColor(DWORD rgb) {
-  cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
 }
 
 void Canvas::Fill(const RECT& r, DWORD rgb) {
@@ -41,7 +48,9 @@ void Canvas::Fill(const RECT& r, DWORD rgb) {
   cairo_fill(m_cr);
 }
 
-void Canvas::Frame(const RECT& r, DWORD rgb) { Edge(r, rgb, rgb); }
+void Canvas::Frame(const RECT& r, DWORD rgb) {
+  Edge(r, rgb, rgb);
+}
 
 void Canvas::Edge(const RECT& r, DWORD topLeft, DWORD bottomRight) {
   if (r.right <= r.left || r.bottom <= r.top) return;
@@ -94,10 +103,14 @@ void Canvas::PushClip(const RECT& r) {
   cairo_clip(m_cr);
 }
 
-void Canvas::PopClip() { cairo_restore(m_cr); }
+void Canvas::PopClip() {
+  cairo_restore(m_cr);
+}
 
-std::unique_ptr<TextLayout> Canvas::Layout(std::string_view text, const TextLayoutOptions& options) const {
-  return std::make_unique<TextLayout>(m_context, m_font.Description(), m_font.Height(), text, options);
+std::unique_ptr<TextLayout> Canvas::Layout(std::string_view text,
+                                           const TextLayoutOptions& options) const {
+  return std::make_unique<TextLayout>(m_context, m_font.Description(), m_font.Height(), text,
+                                      options);
 }
 
 void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
@@ -111,15 +124,16 @@ void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
   double dx = 0;
   double dy = 1;
   cairo_user_to_device_distance(m_cr, &dx, &dy);
-  const double shift =
-      m_font.BaselineAt(std::abs(dy)) - pango_layout_get_baseline(layout.Get()) / double(PANGO_SCALE);
+  const double shift = m_font.BaselineAt(std::abs(dy)) -
+                       pango_layout_get_baseline(layout.Get()) / double(PANGO_SCALE);
   cairo_move_to(m_cr, x, y + shift);
   pango_cairo_show_layout(m_cr, layout.Get());
   cairo_new_path(m_cr);
   // The underline goes on the pixel row just under the baseline's.
   const int row = std::min(m_font.Ascent() + 1, m_font.Height() - 1);
   for (const RECT& line : layout.Underlines(m_font.Height(), row))
-    cairo_rectangle(m_cr, x + line.left, y + line.top, line.right - line.left, line.bottom - line.top);
+    cairo_rectangle(m_cr, x + line.left, y + line.top, line.right - line.left,
+                    line.bottom - line.top);
   cairo_fill(m_cr);
   cairo_restore(m_cr);
 }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/base/WinTypes.h"
 #include "platform/render/Font.h"
 #include "platform/render/TextLayout.h"
-#include "platform/base/WinTypes.h"
 
 typedef struct _cairo cairo_t;
 
@@ -43,7 +43,8 @@ class Canvas {
   void PushClip(const RECT& r);
   void PopClip();
 
-  std::unique_ptr<TextLayout> Layout(std::string_view text, const TextLayoutOptions& options = {}) const;
+  std::unique_ptr<TextLayout> Layout(std::string_view text,
+                                     const TextLayoutOptions& options = {}) const;
   void DrawText(const TextLayout& layout, int x, int y, DWORD rgb);
   // Disabled text of buttons and menus: a white copy one pixel down and
   // right, with the grey text over it.

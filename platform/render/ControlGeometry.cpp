@@ -9,7 +9,9 @@ namespace render {
 
 namespace {
 
-bool Contains(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
+bool Contains(const RECT& r, POINT pt) {
+  return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
 
 // a * b / c rounded to nearest, without overflow for any int inputs.
 int MulDiv(int a, int b, int c) {
@@ -19,20 +21,25 @@ int MulDiv(int a, int b, int c) {
 
 }  // namespace
 
-int EdgeWidth(bool clientEdge, bool border) { return clientEdge ? 2 : border ? 1 : 0; }
+int EdgeWidth(bool clientEdge, bool border) {
+  return clientEdge ? 2 : border ? 1 : 0;
+}
 
 RECT InteriorRect(const ItemView& item) {
   const RECT inner = Inset(item.rect, EdgeWidth(item.clientEdge, item.border));
-  return RECT{inner.left, inner.top, std::max(inner.left, inner.right), std::max(inner.top, inner.bottom)};
+  return RECT{inner.left, inner.top, std::max(inner.left, inner.right),
+              std::max(inner.top, inner.bottom)};
 }
 
-ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool border, const ScrollBarView& view) {
+ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool border,
+                                 const ScrollBarView& view) {
   RECT inner = Inset(listRect, EdgeWidth(clientEdge, border));
   inner.right = std::max(inner.left, inner.right);
   inner.bottom = std::max(inner.top, inner.bottom);
 
   ScrollBarLayout layout;
-  layout.bar = RECT{std::max(inner.left, inner.right - kScrollBarWidth), inner.top, inner.right, inner.bottom};
+  layout.bar = RECT{std::max(inner.left, inner.right - kScrollBarWidth), inner.top, inner.right,
+                    inner.bottom};
   const int arrow = std::min(kScrollArrowHeight, Height(layout.bar) / 2);
   const RECT& bar = layout.bar;
   layout.upArrow = RECT{bar.left, bar.top, bar.right, bar.top + arrow};
@@ -44,7 +51,8 @@ ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool bor
   const int trackHeight = Height(layout.track);
   if (!view.enabled || range <= 0) return layout;
   const int thumbHeight =
-      std::max(view.page > 0 ? MulDiv(trackHeight, view.page, view.maximum) : kScrollArrowHeight, kMinThumbHeight);
+      std::max(view.page > 0 ? MulDiv(trackHeight, view.page, view.maximum) : kScrollArrowHeight,
+               kMinThumbHeight);
   if (thumbHeight > trackHeight) return layout;
   const int position = std::clamp(view.position, 0, range);
   const int top = layout.track.top + MulDiv(trackHeight - thumbHeight, position, range);
@@ -82,16 +90,20 @@ RECT ListLinesRect(const ItemView& list) {
 
 POINT EditTextOrigin(const ItemView& edit, const Font& font) {
   const RECT inner = InteriorRect(edit);
-  return POINT{inner.left + kEditTextIndent - edit.scrollX, inner.top + std::max((Height(inner) - font.Height()) / 2, 0)};
+  return POINT{inner.left + kEditTextIndent - edit.scrollX,
+               inner.top + std::max((Height(inner) - font.Height()) / 2, 0)};
 }
 
 int MenuLineWidth(const Font& font, std::string_view text) {
   const std::size_t tab = text.find('\t');
   int width = kMenuTextIndent + font.MeasureLine(text.substr(0, tab), true).cx + kMenuRightMargin;
-  if (tab != std::string_view::npos) width += kMenuAccelGap + font.MeasureLine(text.substr(tab + 1), true).cx;
+  if (tab != std::string_view::npos)
+    width += kMenuAccelGap + font.MeasureLine(text.substr(tab + 1), true).cx;
   return width;
 }
 
-int MenuLineHeight(const Font& font, bool separator) { return separator ? kMenuSeparatorHeight : font.Height() + 6; }
+int MenuLineHeight(const Font& font, bool separator) {
+  return separator ? kMenuSeparatorHeight : font.Height() + 6;
+}
 
 }  // namespace render

@@ -5,13 +5,13 @@
 
 #include <string_view>
 
+#include "platform/base/WinTypes.h"
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
-#include "platform/base/WinTypes.h"
 
 namespace render {
 
-constexpr int kScrollBarWidth = 16;   // SM_CXVSCROLL
+constexpr int kScrollBarWidth = 16;  // SM_CXVSCROLL
 constexpr int kScrollArrowHeight = 16;
 constexpr int kMinThumbHeight = 8;
 constexpr int kListTextIndent = 2;    // left padding of a list box line
@@ -44,7 +44,8 @@ int EdgeWidth(bool clientEdge, bool border);
 // The control's rectangle inside its edge.
 RECT InteriorRect(const ItemView& item);
 
-ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool border, const ScrollBarView& view);
+ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool border,
+                                 const ScrollBarView& view);
 ScrollBarLayout ComputeScrollBar(const ItemView& list);
 
 // The part of the bar under `pt`: an arrow, the thumb, or the track above

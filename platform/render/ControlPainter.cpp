@@ -141,7 +141,8 @@ void ControlPainter::PaintArrow(const RECT& r, bool up, bool pressed, bool enabl
   auto triangle = [&](int dx, DWORD color) {
     for (int i = 0; i < rows; ++i) {
       const int half = up ? i : rows - 1 - i;
-      m_canvas.Fill(RECT{cx - half + dx, top + i + dx, cx + half + 1 + dx, top + i + 1 + dx}, color);
+      m_canvas.Fill(RECT{cx - half + dx, top + i + dx, cx + half + 1 + dx, top + i + 1 + dx},
+                    color);
     }
   };
   if (enabled) {
@@ -160,10 +161,12 @@ void ControlPainter::PaintScrollBar(const ScrollBarLayout& layout, const ScrollB
   if (!layout.hasThumb) return;
   // The part of the track that pages while held is shown dark.
   if (view.pressed == ScrollPart::PageUp)
-    m_canvas.Fill(RECT{layout.track.left, layout.track.top, layout.track.right, layout.thumb.top}, kColorDarkShadow);
-  if (view.pressed == ScrollPart::PageDown)
-    m_canvas.Fill(RECT{layout.track.left, layout.thumb.bottom, layout.track.right, layout.track.bottom},
+    m_canvas.Fill(RECT{layout.track.left, layout.track.top, layout.track.right, layout.thumb.top},
                   kColorDarkShadow);
+  if (view.pressed == ScrollPart::PageDown)
+    m_canvas.Fill(
+        RECT{layout.track.left, layout.thumb.bottom, layout.track.right, layout.track.bottom},
+        kColorDarkShadow);
   m_canvas.Fill(m_canvas.RaisedBevel(layout.thumb), kColorFace);
 }
 
@@ -192,8 +195,8 @@ void ControlPainter::PaintEdit(const ItemView& item) {
     const int start = std::clamp(std::min(item.selStart, item.selEnd), 0, size);
     const int end = std::clamp(std::max(item.selStart, item.selEnd), 0, size);
     if (start < end) {
-      const RECT selection{origin.x + layout->XAtOffset(start), origin.y, origin.x + layout->XAtOffset(end),
-                           origin.y + lineHeight};
+      const RECT selection{origin.x + layout->XAtOffset(start), origin.y,
+                           origin.x + layout->XAtOffset(end), origin.y + lineHeight};
       m_canvas.PushClip(selection);
       m_canvas.Fill(selection, kColorSelection);
       m_canvas.DrawText(*layout, origin.x, origin.y, kColorSelectionText);
@@ -201,7 +204,8 @@ void ControlPainter::PaintEdit(const ItemView& item) {
     }
   }
   if (item.focused) {
-    const int caretX = origin.x + layout->XAtOffset(options.underlineEnd > 0 ? options.underlineEnd : caret);
+    const int caretX =
+        origin.x + layout->XAtOffset(options.underlineEnd > 0 ? options.underlineEnd : caret);
     m_canvas.Fill(RECT{caretX, origin.y, caretX + 1, origin.y + lineHeight}, kColorText);
   }
   m_canvas.PopClip();

@@ -24,7 +24,9 @@ int HexValue(char c) {
   return -1;
 }
 
-void SetRgb(cairo_t* cr, int r, int g, int b) { cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0); }
+void SetRgb(cairo_t* cr, int r, int g, int b) {
+  cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
+}
 
 // The round outline shared by the information and question icons: a white
 // bubble with a short tail at the lower left.
@@ -135,7 +137,8 @@ void DrawIcon(cairo_t* cr, int x, int y, const IconRef& icon) {
   cairo_translate(cr, x, y);
   if (icon.image) {
     cairo_surface_t* surface = CreateIconSurface(*icon.image);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && icon.image->width > 0 && icon.image->height > 0) {
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && icon.image->width > 0 &&
+        icon.image->height > 0) {
       cairo_rectangle(cr, 0, 0, kIconSize, kIconSize);
       cairo_clip(cr);
       cairo_scale(cr, static_cast<double>(kIconSize) / icon.image->width,

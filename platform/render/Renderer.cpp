@@ -25,7 +25,8 @@ void DrawScene(cairo_t* cr, const SceneView& scene, const Font& font) {
   for (const MenuLineView& line : scene.menu) painter.PaintMenuLine(line);
 }
 
-bool WriteScenePng(const SceneView& scene, const Font& font, const std::string& path, double scale) {
+bool WriteScenePng(const SceneView& scene, const Font& font, const std::string& path,
+                   double scale) {
   if (!std::isfinite(scale) || scale <= 0) return false;
   const int width = static_cast<int>(std::ceil(scene.width * scale));
   const int height = static_cast<int>(std::ceil(scene.height * scale));

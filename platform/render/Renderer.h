@@ -19,6 +19,7 @@ void DrawScene(cairo_t* cr, const SceneView& scene, const Font& font);
 cairo_surface_t* CreateIconSurface(const base::IconImage& image);
 
 // Renders `scene` into a PNG file at `scale` (2 for a high-density screen).
-bool WriteScenePng(const SceneView& scene, const Font& font, const std::string& path, double scale = 1.0);
+bool WriteScenePng(const SceneView& scene, const Font& font, const std::string& path,
+                   double scale = 1.0);
 
 }  // namespace render

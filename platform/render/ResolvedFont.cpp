@@ -13,7 +13,8 @@ namespace {
 
 // "ＭＳ Ｐゴシック" does not exist on Linux; these are the proportional
 // Japanese Gothic faces that stand in for it, best first.
-constexpr const char* kFallbackFamilies = "IPAPGothic,TakaoPGothic,Noto Sans CJK JP,VL PGothic,sans-serif";
+constexpr const char* kFallbackFamilies =
+    "IPAPGothic,TakaoPGothic,Noto Sans CJK JP,VL PGothic,sans-serif";
 
 // The basic hiragana and katakana. Kanji are a full em wide in every
 // Japanese face; the kana are what a proportional face narrows, so they
@@ -68,7 +69,8 @@ InkExtent MeasureInk(const PangoFontDescription* description, double dpi, int sc
   pango_layout_get_extents(layout, &ink, nullptr);
   const int baseline = pango_layout_get_baseline(layout);
   const double unit = 1.0 / (PANGO_SCALE * scale);
-  const InkExtent extent{std::max(baseline - ink.y, 0) * unit, std::max(ink.y + ink.height - baseline, 0) * unit};
+  const InkExtent extent{std::max(baseline - ink.y, 0) * unit,
+                         std::max(ink.y + ink.height - baseline, 0) * unit};
   g_object_unref(layout);
   g_object_unref(context);
   g_object_unref(map);
@@ -100,10 +102,12 @@ ResolvedFont::ResolvedFont(const FontRequest& request, double dpi)
   m_description = pango_font_description_new();
   const std::string families = FamilyList(request.face);
   pango_font_description_set_family(m_description, families.c_str());
-  pango_font_description_set_size(m_description, std::max(request.pointSize > 0 ? request.pointSize : 9, 1) * PANGO_SCALE);
+  pango_font_description_set_size(
+      m_description, std::max(request.pointSize > 0 ? request.pointSize : 9, 1) * PANGO_SCALE);
   const int weight = request.weight <= 0 ? 400 : std::clamp(request.weight, 100, 1000);
   pango_font_description_set_weight(m_description, static_cast<PangoWeight>(weight));
-  pango_font_description_set_style(m_description, request.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_style(m_description,
+                                   request.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
 
   if (::PangoFont* loaded = pango_context_load_font(m_context, m_description)) {
     PangoFontDescription* chosen = pango_font_describe(loaded);
@@ -118,7 +122,8 @@ ResolvedFont::ResolvedFont(const FontRequest& request, double dpi)
   // descents for scripts these dialogs never show (Noto Sans CJK JP would
   // make every line, and with it every dialog unit, half as tall again),
   // so the line is sized by the ink of what the dialogs do show.
-  const double pixels = pango_font_description_get_size(m_description) / double(PANGO_SCALE) * m_dpi / 72.0;
+  const double pixels =
+      pango_font_description_get_size(m_description) / double(PANGO_SCALE) * m_dpi / 72.0;
   const int em = std::max(static_cast<int>(std::lround(pixels)), 1);
   // Glyphs are hinted to the device grid, so they reach a little further
   // at one scale than at another: at each scale the screens use, the
@@ -156,7 +161,8 @@ ResolvedFont::~ResolvedFont() {
 
 double ResolvedFont::BaselineAt(double deviceScale) const {
   for (std::size_t i = 0; i < kScales.size(); ++i)
-    if (std::abs(deviceScale - kScales[i]) < 0.01) return static_cast<double>(m_rows[i]) / kScales[i];
+    if (std::abs(deviceScale - kScales[i]) < 0.01)
+      return static_cast<double>(m_rows[i]) / kScales[i];
   return m_ascent;
 }
 

@@ -91,7 +91,8 @@ int SanitizedText::ToSanitized(int offset) const {
   if (Unchanged()) {
     // Snap into the start of a multi-byte character so pango gets a boundary.
     while (offset > 0 && offset < m_originalSize &&
-           base::IsUtf8Continuation(static_cast<unsigned char>(m_text[static_cast<std::size_t>(offset)]))) {
+           base::IsUtf8Continuation(
+               static_cast<unsigned char>(m_text[static_cast<std::size_t>(offset)]))) {
       --offset;
     }
     return offset;

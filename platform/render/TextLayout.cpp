@@ -15,7 +15,8 @@ TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, 
   pango_layout_set_font_description(m_layout, font);
 
   PangoAttrList* attrs = pango_attr_list_new();
-  if (lineHeight > 0) pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(lineHeight * PANGO_SCALE));
+  if (lineHeight > 0)
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(lineHeight * PANGO_SCALE));
   // The dialog font is a proportional face. A Japanese face that sets its
   // kana on full-em cells by default (Noto Sans CJK JP) has proportional
   // widths as an alternate; faces that are proportional already, or have
@@ -24,11 +25,13 @@ TextLayout::TextLayout(PangoContext* context, const PangoFontDescription* font, 
 
   if (options.prefix) {
     const base::MnemonicText mnemonic(m_text.Text(), true);
-    pango_layout_set_text(m_layout, mnemonic.Display().data(), static_cast<int>(mnemonic.Display().size()));
+    pango_layout_set_text(m_layout, mnemonic.Display().data(),
+                          static_cast<int>(mnemonic.Display().size()));
     for (const auto& range : mnemonic.Underlined()) AddUnderline(range.start, range.end);
   } else {
     pango_layout_set_text(m_layout, m_text.Text().data(), static_cast<int>(m_text.Text().size()));
-    AddUnderline(m_text.ToSanitized(options.underlineStart), m_text.ToSanitized(options.underlineEnd));
+    AddUnderline(m_text.ToSanitized(options.underlineStart),
+                 m_text.ToSanitized(options.underlineEnd));
   }
   pango_layout_set_attributes(m_layout, attrs);
   pango_attr_list_unref(attrs);
@@ -59,7 +62,8 @@ std::vector<RECT> TextLayout::Underlines(int lineHeight, int row) const {
       pango_layout_index_to_pos(m_layout, index, &pos);
       const int left = PANGO_PIXELS(std::min(pos.x, pos.x + pos.width));
       const int right = PANGO_PIXELS(std::max(pos.x, pos.x + pos.width));
-      const int top = lineHeight > 0 ? PANGO_PIXELS(pos.y) / lineHeight * lineHeight : PANGO_PIXELS(pos.y);
+      const int top =
+          lineHeight > 0 ? PANGO_PIXELS(pos.y) / lineHeight * lineHeight : PANGO_PIXELS(pos.y);
       const RECT rect{left, top + row, right, top + row + 1};
       if (!rects.empty() && rects.back().top == rect.top && rects.back().right == rect.left)
         rects.back().right = rect.right;

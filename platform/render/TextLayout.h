@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/SanitizedText.h"
 #include "platform/base/WinTypes.h"
+#include "platform/render/SanitizedText.h"
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -29,8 +29,8 @@ class TextLayout {
  public:
   // Every line is exactly `lineHeight` pixels tall, whatever fallback fonts
   // a line needs, so text heights stay multiples of the font height.
-  TextLayout(PangoContext* context, const PangoFontDescription* font, int lineHeight, std::string_view bytes,
-             const TextLayoutOptions& options = {});
+  TextLayout(PangoContext* context, const PangoFontDescription* font, int lineHeight,
+             std::string_view bytes, const TextLayoutOptions& options = {});
   ~TextLayout();
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;

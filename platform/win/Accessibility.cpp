@@ -149,7 +149,9 @@ void DescribeMenuLines(Window* popup, AccessibleNode& root) {
   }
 }
 
-host::Host* Host() { return host::GetHost(); }
+host::Host* Host() {
+  return host::GetHost();
+}
 
 }  // namespace
 
@@ -185,12 +187,8 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
       root->role = AccessibleRole::Menu;
       DescribeMenuLines(top, *root);
       return true;
-    case WindowClass::MessageBox:
-      root->role = AccessibleRole::Alert;
-      break;
-    default:
-      root->role = AccessibleRole::Dialog;
-      break;
+    case WindowClass::MessageBox: root->role = AccessibleRole::Alert; break;
+    default: root->role = AccessibleRole::Dialog; break;
   }
   root->name = top->text;
   if (IsModal(top)) root->states |= host::kAccModal;

@@ -33,7 +33,8 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   if (!w) return 0;
   switch (message) {
     case WM_GETDLGCODE:
-      return DLGC_BUTTON | ((w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+      return DLGC_BUTTON | ((w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                                                         : DLGC_UNDEFPUSHBUTTON);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (!w->Enabled()) return 0;
@@ -81,23 +82,18 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         SetPressed(w, false);
       }
       return 0;
-    case WM_SETFOCUS:
-      return 0;
+    case WM_SETFOCUS: return 0;
     case BM_CLICK:
       if (!w->Enabled()) return 0;
       Click(w);
       return 0;
-    case BM_GETSTATE:
-      return (w->pressed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      SetPressed(w, wParam != 0);
-      return 0;
+    case BM_GETSTATE: return (w->pressed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
+    case BM_SETSTATE: SetPressed(w, wParam != 0); return 0;
     case BM_SETSTYLE:
       w->style = (w->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
       InvalidateTopLevel(w);
       return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -105,16 +101,14 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   Window* w = FromHandle(hwnd);
   if (!w) return 0;
   switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETICON: {
       HICON old = w->icon;
       w->icon = reinterpret_cast<HICON>(wParam);
       InvalidateTopLevel(w);
       return reinterpret_cast<LRESULT>(old);
     }
-    case STM_GETICON:
-      return reinterpret_cast<LRESULT>(w->icon);
+    case STM_GETICON: return reinterpret_cast<LRESULT>(w->icon);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -124,8 +118,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         return SendMessageA(w->parent->handle, message, wParam, MAKELPARAM(p.x, p.y));
       }
       return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 

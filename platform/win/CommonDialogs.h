@@ -15,9 +15,9 @@ struct OPENFILENAMEA {
   // Pairs of a description and a pattern list ("*.mid;*.midi"), each
   // NUL-terminated, the whole list ended by one more NUL.
   LPCSTR lpstrFilter = nullptr;
-  DWORD nFilterIndex = 0;  // 1-based; on return, the filter in use
-  LPSTR lpstrFile = nullptr;  // in: the initial name; out: the full path
-  DWORD nMaxFile = 0;         // bytes in lpstrFile, with the terminating NUL
+  DWORD nFilterIndex = 0;          // 1-based; on return, the filter in use
+  LPSTR lpstrFile = nullptr;       // in: the initial name; out: the full path
+  DWORD nMaxFile = 0;              // bytes in lpstrFile, with the terminating NUL
   LPSTR lpstrFileTitle = nullptr;  // optional: receives the file name alone
   DWORD nMaxFileTitle = 0;
   LPCSTR lpstrInitialDir = nullptr;  // null: the process's current folder

@@ -37,8 +37,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       buffer[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -46,12 +45,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND:
-      return TRUE;
+    case WM_ICONERASEBKGND: return TRUE;
     case WM_SETICON: {
       HICON old = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
-      if (wParam == ICON_BIG) w->bigIcon = reinterpret_cast<HICON>(lParam);
-      else w->smallIcon = reinterpret_cast<HICON>(lParam);
+      if (wParam == ICON_BIG)
+        w->bigIcon = reinterpret_cast<HICON>(lParam);
+      else
+        w->smallIcon = reinterpret_cast<HICON>(lParam);
       if (!w->IsChild() && host::GetHost()) {
         HICON big = w->bigIcon ? w->bigIcon : w->smallIcon;
         HICON small = w->smallIcon ? w->smallIcon : w->bigIcon;
@@ -61,9 +61,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: {
       Window* top = win::TopLevelOf(w);
       switch (wParam & 0xFFF0) {
@@ -99,7 +97,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // Help goes up from the control to its dialog, and from a dialog that
       // does not answer it to the window that owns it (a message box or the
       // file dialog to the program's window).
-      if (w->IsChild() && w->parent) return SendMessageA(w->parent->handle, WM_HELP, wParam, lParam);
+      if (w->IsChild() && w->parent)
+        return SendMessageA(w->parent->handle, WM_HELP, wParam, lParam);
       if (!w->IsChild() && w->owner && w->owner != hwnd)
         return SendMessageA(w->owner, WM_HELP, wParam, lParam);
       return 0;
@@ -110,7 +109,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (w->IsChild()) {
         // From the keyboard the menu of the dialog opens wherever the focus
         // is; a right click on a control itself opens nothing.
-        if (lParam == -1 && w->parent) SendMessageA(w->parent->handle, WM_CONTEXTMENU, wParam, lParam);
+        if (lParam == -1 && w->parent)
+          SendMessageA(w->parent->handle, WM_CONTEXTMENU, wParam, lParam);
         return 0;
       }
       if (w->cls == win::WindowClass::Dialog) {

@@ -22,7 +22,9 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>((p >= 0 ? p + c / 2 : p - c / 2) / c);
 }
 
-bool Focusable(const Window* w) { return w && w->Visible() && w->Enabled(); }
+bool Focusable(const Window* w) {
+  return w && w->Visible() && w->Enabled();
+}
 
 bool HandleMnemonic(Window* dialog, int ch) {
   ch = base::FoldAscii(ch);
@@ -30,8 +32,9 @@ bool HandleMnemonic(Window* dialog, int ch) {
   for (size_t i = 0; i < kids.size(); ++i) {
     Window* c = kids[i];
     if (!c->Visible()) continue;
-    bool prefixed = c->cls == WindowClass::Button || (c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
-                                                       (c->style & SS_TYPEMASK) != SS_ICON);
+    bool prefixed = c->cls == WindowClass::Button ||
+                    (c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
+                     (c->style & SS_TYPEMASK) != SS_ICON);
     if (!prefixed || base::MnemonicKey(c->text) != ch) continue;
     if (c->cls == WindowClass::Static) {
       // A label hands the focus to the next control that can take it.
@@ -68,8 +71,11 @@ void FocusControl(Window* control) {
 
 }  // namespace
 
-std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSize, int weight, bool italic) {
-  static std::map<std::tuple<std::string, int, int, bool, double>, std::shared_ptr<const render::Font>> cache;
+std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSize, int weight,
+                                                   bool italic) {
+  static std::map<std::tuple<std::string, int, int, bool, double>,
+                  std::shared_ptr<const render::Font>>
+      cache;
   double dpi = host::GetHost() ? host::GetHost()->Dpi() : 96.0;
   auto key = std::make_tuple(std::string(face ? face : ""), pointSize, weight, italic, dpi);
   auto it = cache.find(key);
@@ -91,8 +97,9 @@ const render::Font& FontOf(Window* window) {
 }
 
 bool IsPushButton(const Window* w) {
-  return w && w->cls == WindowClass::Button && ((w->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
-                                                (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+  return w && w->cls == WindowClass::Button &&
+         ((w->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
+          (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
 }
 
 Window* CurrentDefaultButton(Window* dialog) {
@@ -149,7 +156,8 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
   return TRUE;
 }
 
-HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
+                                LPARAM param) {
   if (!tmpl) return nullptr;
   auto font = win::OpenDialogFont(tmpl->fontFace, tmpl->pointSize, tmpl->weight, tmpl->italic);
   int bx = font->BaseUnitX();
@@ -159,9 +167,9 @@ HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
   int x = work.left + win::MulDiv(tmpl->x, bx, 4);
   int y = work.top + win::MulDiv(tmpl->y, by, 8);
   RECT client{x, y, x + win::MulDiv(tmpl->cx, bx, 4), y + win::MulDiv(tmpl->cy, by, 8)};
-  Window* dlg = win::CreateTopLevelWindow(win::WindowClass::Dialog, tmpl->style, tmpl->exStyle, tmpl->caption,
-                                          client, owner, proc ? proc : DefDlgProcA, param,
-                                          host::TopLevelKind::Dialog);
+  Window* dlg = win::CreateTopLevelWindow(win::WindowClass::Dialog, tmpl->style, tmpl->exStyle,
+                                          tmpl->caption, client, owner, proc ? proc : DefDlgProcA,
+                                          param, host::TopLevelKind::Dialog);
   dlg->font = font;
   dlg->baseUnitX = bx;
   dlg->baseUnitY = by;
@@ -174,17 +182,20 @@ HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
     DWORD style = item.style;
     DWORD exStyle = item.exStyle;
     const win::ControlClass* cls = win::FindControlClass(item.className ? item.className : "");
-    if (cls && (cls->cls == win::WindowClass::ListBox || cls->cls == win::WindowClass::Edit) && (style & WS_BORDER)) {
+    if (cls && (cls->cls == win::WindowClass::ListBox || cls->cls == win::WindowClass::Edit) &&
+        (style & WS_BORDER)) {
       style &= ~WS_BORDER;
       exStyle |= WS_EX_CLIENTEDGE;
     }
     HWND c = CreateWindowExA(exStyle, item.className, item.text, style | WS_CHILD, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, dlg->handle,
                              reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), 0);
-    if (c && item.iconId) SendMessageA(c, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(item.iconId)), 0);
+    if (c && item.iconId)
+      SendMessageA(c, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(item.iconId)), 0);
   }
   HWND first = GetNextDlgTabItem(dlg->handle, nullptr, FALSE);
-  LRESULT setFocus = SendMessageA(dlg->handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+  LRESULT setFocus =
+      SendMessageA(dlg->handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!FromHandle(dlg->handle)) return nullptr;
   if (setFocus && first && FromHandle(first)) win::FocusControl(FromHandle(first));
   if (tmpl->style & WS_VISIBLE) ShowWindow(dlg->handle, SW_SHOW);
@@ -209,30 +220,33 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS: {
       Window* saved = FromHandle(dlg->focusSaved);
-      if (!saved || !win::Focusable(saved)) saved = FromHandle(GetNextDlgTabItem(hwnd, nullptr, FALSE));
+      if (!saved || !win::Focusable(saved))
+        saved = FromHandle(GetNextDlgTabItem(hwnd, nullptr, FALSE));
       if (saved) SetFocus(saved->handle);
       return 0;
     }
     case WM_CLOSE: {
       Window* cancel = FromHandle(GetDlgItem(hwnd, IDCANCEL));
       if (cancel && !cancel->Enabled()) return 0;
-      SendMessageA(hwnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
+      SendMessageA(hwnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
       return 0;
     }
     case DM_GETDEFID:
-      return dlg->defId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(dlg->defId), DC_HASDEFID)) : 0;
+      return dlg->defId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(dlg->defId), DC_HASDEFID))
+                        : 0;
     case DM_SETDEFID:
       dlg->defId = static_cast<int>(wParam);
       win::InvalidateTopLevel(dlg);
       return TRUE;
     case WM_NEXTDLGCTL: {
-      Window* target = lParam ? FromHandle(reinterpret_cast<HWND>(wParam))
-                              : FromHandle(GetNextDlgTabItem(hwnd, GetFocus(), wParam ? TRUE : FALSE));
+      Window* target = lParam
+                           ? FromHandle(reinterpret_cast<HWND>(wParam))
+                           : FromHandle(GetNextDlgTabItem(hwnd, GetFocus(), wParam ? TRUE : FALSE));
       win::FocusControl(target);
       return 0;
     }
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -274,7 +288,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   while (end < kids.size() && !(kids[end]->style & WS_GROUP)) ++end;
   size_t n = end - begin;
   for (size_t step = 1; step <= n; ++step) {
-    size_t i = previous ? begin + (index - begin + n - step) % n : begin + (index - begin + step) % n;
+    size_t i =
+        previous ? begin + (index - begin + n - step) % n : begin + (index - begin + step) % n;
     if (win::Focusable(kids[i])) return kids[i]->handle;
   }
   return control;
@@ -309,7 +324,8 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
         if (code & DLGC_WANTARROWS) break;
         bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
         HWND focus = GetFocus();
-        if (focus && IsChild(dialog, focus)) win::FocusControl(FromHandle(GetNextDlgGroupItem(dialog, focus, back ? TRUE : FALSE)));
+        if (focus && IsChild(dialog, focus))
+          win::FocusControl(FromHandle(GetNextDlgGroupItem(dialog, focus, back ? TRUE : FALSE)));
         return TRUE;
       }
       case VK_RETURN: {
@@ -318,20 +334,22 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
           win::PressButton(dlg, focus->id);
         } else {
           LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-          int id = HIWORD(static_cast<std::uintptr_t>(def)) == DC_HASDEFID ? LOWORD(static_cast<std::uintptr_t>(def)) : IDOK;
+          int id = HIWORD(static_cast<std::uintptr_t>(def)) == DC_HASDEFID
+                       ? LOWORD(static_cast<std::uintptr_t>(def))
+                       : IDOK;
           win::PressButton(dlg, id);
         }
         return TRUE;
       }
-      case VK_ESCAPE:
-        win::PressButton(dlg, IDCANCEL);
-        return TRUE;
-      default:
-        break;
+      case VK_ESCAPE: win::PressButton(dlg, IDCANCEL); return TRUE;
+      default: break;
     }
   } else if (msg->message == WM_CHAR) {
-    if (msg->wParam == '\r' || msg->wParam == 0x1B || (msg->wParam == '\t' && !(code & DLGC_WANTTAB))) return TRUE;
-    if (!(code & DLGC_WANTCHARS) && msg->wParam < 0x80 && std::isalnum(static_cast<int>(msg->wParam))) {
+    if (msg->wParam == '\r' || msg->wParam == 0x1B ||
+        (msg->wParam == '\t' && !(code & DLGC_WANTTAB)))
+      return TRUE;
+    if (!(code & DLGC_WANTCHARS) && msg->wParam < 0x80 &&
+        std::isalnum(static_cast<int>(msg->wParam))) {
       if (win::HandleMnemonic(dlg, static_cast<int>(msg->wParam))) return TRUE;
     }
   } else if (msg->message == WM_SYSCHAR) {
@@ -350,7 +368,8 @@ BOOL EndDialog(HWND dialog, int result) {
   return TRUE;
 }
 
-LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
+                                LPARAM param) {
   if (owner) owner = GetTopLevel(owner);
   HWND dlg = CreateDialogIndirectParamA(tmpl, owner, proc, param);
   Window* w = FromHandle(dlg);
@@ -371,4 +390,6 @@ BOOL CenterWindowOver(HWND hwnd, HWND over) {
   return TRUE;
 }
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+  return SetWindowTextA(GetDlgItem(dialog, id), text);
+}

@@ -18,7 +18,9 @@ namespace win {
 
 namespace {
 
-int Size(const Window* w) { return static_cast<int>(w->text.size()); }
+int Size(const Window* w) {
+  return static_cast<int>(w->text.size());
+}
 
 int NextBoundary(const std::string& s, int i) {
   return static_cast<int>(base::NextCharBoundary(s, static_cast<size_t>(std::max(i, 0))));
@@ -32,7 +34,9 @@ int SnapToBoundary(const std::string& s, int i) {
   return static_cast<int>(base::SnapToCharBoundary(s, static_cast<size_t>(std::max(i, 0))));
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 int WordLeft(const std::string& s, int i) {
   while (i > 0 && IsBlank(s[static_cast<size_t>(i - 1)])) --i;
@@ -49,24 +53,35 @@ int WordRight(const std::string& s, int i) {
 
 // A single-line edit takes text up to the first line break; a NUL would end
 // the window text anyway.
-std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3))); }
+std::string_view FirstLine(std::string_view text) {
+  return text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
+}
 
-int SelStart(const Window* w) { return std::min(w->caret, w->anchor); }
-int SelEnd(const Window* w) { return std::max(w->caret, w->anchor); }
-bool HasSelection(const Window* w) { return w->caret != w->anchor; }
+int SelStart(const Window* w) {
+  return std::min(w->caret, w->anchor);
+}
+int SelEnd(const Window* w) {
+  return std::max(w->caret, w->anchor);
+}
+bool HasSelection(const Window* w) {
+  return w->caret != w->anchor;
+}
 
 // Scrolls sideways just enough that the caret (after any pre-edit text) is
 // inside the control, and no further than the end of the text needs.
 void KeepCaretVisible(Window* w) {
   const render::Font& font = FontOf(w);
   RECT inner = render::InteriorRect(DescribeControl(w));
-  int visible = std::max(1, static_cast<int>(inner.right - inner.left) - 2 * render::kEditTextIndent);
+  int visible =
+      std::max(1, static_cast<int>(inner.right - inner.left) - 2 * render::kEditTextIndent);
   std::string shown = w->text;
   shown.insert(static_cast<size_t>(w->caret), w->preedit);
   int caretX = font.XAtOffset(shown, w->caret + static_cast<int>(w->preedit.size()));
   int textWidth = font.XAtOffset(shown, static_cast<int>(shown.size()));
-  if (caretX < w->scrollX) w->scrollX = caretX;
-  else if (caretX >= w->scrollX + visible) w->scrollX = caretX - visible + 1;
+  if (caretX < w->scrollX)
+    w->scrollX = caretX;
+  else if (caretX >= w->scrollX + visible)
+    w->scrollX = caretX - visible + 1;
   w->scrollX = std::clamp(w->scrollX, 0, std::max(0, textWidth - visible + 1));
 }
 
@@ -107,7 +122,8 @@ void SetSelection(Window* w, int anchor, int caret) {
 // when this returns, so it is always the last thing a handler does.
 void NotifyChange(Window* w) {
   if (w->parent)
-    SendMessageA(w->parent->handle, WM_COMMAND, MAKELONG(static_cast<WORD>(w->id), static_cast<WORD>(EN_CHANGE)),
+    SendMessageA(w->parent->handle, WM_COMMAND,
+                 MAKELONG(static_cast<WORD>(w->id), static_cast<WORD>(EN_CHANGE)),
                  reinterpret_cast<LPARAM>(w->handle));
 }
 
@@ -130,8 +146,8 @@ void EditAndNotify(Window* w, std::string_view text) {
 
 void Copy(Window* w) {
   if (!HasSelection(w) || !host::GetHost()) return;
-  host::GetHost()->SetClipboardText(std::string_view(w->text).substr(static_cast<size_t>(SelStart(w)),
-                                                                     static_cast<size_t>(SelEnd(w) - SelStart(w))));
+  host::GetHost()->SetClipboardText(std::string_view(w->text).substr(
+      static_cast<size_t>(SelStart(w)), static_cast<size_t>(SelEnd(w) - SelStart(w))));
 }
 
 void Paste(Window* w) {
@@ -170,22 +186,32 @@ bool OnKeyDown(Window* w, WPARAM vk) {
   bool control = GetKeyState(VK_CONTROL) & KEY_DOWN_BIT;
   switch (vk) {
     case VK_LEFT:
-      if (HasSelection(w) && !shift && !control) MoveCaret(w, SelStart(w), false);
-      else MoveCaret(w, control ? WordLeft(w->text, w->caret) : PrevBoundary(w->text, w->caret), shift);
+      if (HasSelection(w) && !shift && !control)
+        MoveCaret(w, SelStart(w), false);
+      else
+        MoveCaret(w, control ? WordLeft(w->text, w->caret) : PrevBoundary(w->text, w->caret),
+                  shift);
       return true;
     case VK_RIGHT:
-      if (HasSelection(w) && !shift && !control) MoveCaret(w, SelEnd(w), false);
-      else MoveCaret(w, control ? WordRight(w->text, w->caret) : NextBoundary(w->text, w->caret), shift);
+      if (HasSelection(w) && !shift && !control)
+        MoveCaret(w, SelEnd(w), false);
+      else
+        MoveCaret(w, control ? WordRight(w->text, w->caret) : NextBoundary(w->text, w->caret),
+                  shift);
       return true;
     case VK_HOME: MoveCaret(w, 0, shift); return true;
     case VK_END: MoveCaret(w, Size(w), shift); return true;
     case VK_DELETE:
-      if (shift) Cut(w);
-      else DeleteCharacter(w, true);
+      if (shift)
+        Cut(w);
+      else
+        DeleteCharacter(w, true);
       return true;
     case VK_INSERT:
-      if (control) Copy(w);
-      else if (shift) Paste(w);
+      if (control)
+        Copy(w);
+      else if (shift)
+        Paste(w);
       return true;
     case 'A':
       if (control) SetSelection(w, 0, Size(w));
@@ -199,8 +225,7 @@ bool OnKeyDown(Window* w, WPARAM vk) {
     case 'V':
       if (control) Paste(w);
       return control;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -222,8 +247,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = FromHandle(hwnd);
   if (!w) return 0;
   switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
       if (Window* again = FromHandle(hwnd)) {
@@ -276,9 +300,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == hwnd) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED:
-      w->selecting = false;
-      return 0;
+    case WM_CAPTURECHANGED: w->selecting = false; return 0;
     case WM_SETFOCUS:
       ReportTextCursor(w);
       InvalidateTopLevel(w);
@@ -288,9 +310,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       w->preedit.clear();
       Changed(w);
       return 0;
-    case WM_ENABLE:
-      InvalidateTopLevel(w);
-      return 0;
+    case WM_ENABLE: InvalidateTopLevel(w); return 0;
     case EM_GETSEL: {
       auto start = static_cast<DWORD>(SelStart(w));
       auto end = static_cast<DWORD>(SelEnd(w));
@@ -333,17 +353,14 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CUT:
       if (w->Enabled()) Cut(w);
       return 0;
-    case WM_COPY:
-      Copy(w);
-      return 0;
+    case WM_COPY: Copy(w); return 0;
     case WM_PASTE:
       if (w->Enabled()) Paste(w);
       return 0;
     case WM_CLEAR:
       if (w->Enabled()) EditAndNotify(w, {});
       return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 

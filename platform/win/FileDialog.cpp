@@ -46,22 +46,37 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 // gives the focus to.
 constexpr base::DialogItemTemplate kItems[] = {
     {"STATIC", IDC_STATIC, kLabel, 0, 7, 9, 30, 8, "場所:"},
-    {"STATIC", kIdFolder, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_SUNKEN | WS_GROUP, 0, 38, 7, 182, 12, ""},
+    {"STATIC", kIdFolder, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_SUNKEN | WS_GROUP, 0, 38, 7, 182,
+     12, ""},
     {"STATIC", IDC_STATIC, kLabel, 0, 7, 143, 74, 8, "ファイル名(&N):"},
-    {"EDIT", kIdName, WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 82, 141, 134, 12, ""},
-    {"LISTBOX", kIdList, WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+    {"EDIT", kIdName, WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 82,
+     141, 134, 12, ""},
+    {"LISTBOX", kIdList,
+     WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
      WS_EX_CLIENTEDGE, 7, 24, 266, 110, ""},
     {"STATIC", IDC_STATIC, kLabel, 0, 7, 161, 74, 8, "ファイルの種類(&T):"},
-    {"LISTBOX", kIdType, WS_VISIBLE | WS_TABSTOP | WS_GROUP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE,
-     82, 159, 134, 12, ""},
+    {"LISTBOX", kIdType, WS_VISIBLE | WS_TABSTOP | WS_GROUP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+     WS_EX_CLIENTEDGE, 82, 159, 134, 12, ""},
     {"BUTTON", IDOK, kButton | WS_GROUP | BS_DEFPUSHBUTTON, 0, 223, 140, 50, 14, "開く(&O)"},
     {"BUTTON", IDCANCEL, kButton | BS_PUSHBUTTON, 0, 223, 158, 50, 14, "キャンセル"},
     {"BUTTON", kIdUp, kButton | WS_GROUP | BS_PUSHBUTTON, 0, 223, 6, 50, 14, "上へ(&U)"},
 };
 
 constexpr base::DialogTemplate kTemplate = {
-    0, false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK, WS_EX_DLGMODALFRAME,
-    0, 0, 280, 180, "", "ＭＳ Ｐゴシック", 9, 400, false, kItems};
+    0,
+    false,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK,
+    WS_EX_DLGMODALFRAME,
+    0,
+    0,
+    280,
+    180,
+    "",
+    "ＭＳ Ｐゴシック",
+    9,
+    400,
+    false,
+    kItems};
 
 constexpr const char* kDefaultTitle = "ファイルを開く";
 
@@ -124,7 +139,8 @@ class OpenFileDialog {
   std::string m_title;
   std::vector<Filter> m_filters;
   size_t m_filterIndex = 0;
-  std::vector<std::string> m_typedPatterns;  // a wildcard typed in the name field, in force until the type changes
+  std::vector<std::string>
+      m_typedPatterns;  // a wildcard typed in the name field, in force until the type changes
   std::string m_folder;
   std::vector<DirectoryEntry> m_entries;  // the folder as last read
   std::vector<DirectoryEntry> m_shown;    // the list's lines, in order
@@ -136,7 +152,8 @@ class OpenFileDialog {
 BOOL OpenFileDialog::Run() {
   m_title = m_ofn->lpstrTitle && *m_ofn->lpstrTitle ? m_ofn->lpstrTitle : kDefaultTitle;
   m_filters = ParseFilters(m_ofn->lpstrFilter);
-  if (m_ofn->nFilterIndex >= 1 && m_ofn->nFilterIndex <= m_filters.size()) m_filterIndex = m_ofn->nFilterIndex - 1;
+  if (m_ofn->nFilterIndex >= 1 && m_ofn->nFilterIndex <= m_filters.size())
+    m_filterIndex = m_ofn->nFilterIndex - 1;
   std::string initialName(m_ofn->lpstrFile, strnlen(m_ofn->lpstrFile, m_ofn->nMaxFile));
   if (HasWildcard(initialName) && initialName.find('/') == std::string::npos)
     m_typedPatterns = SplitPatterns(initialName);
@@ -146,10 +163,12 @@ BOOL OpenFileDialog::Run() {
   std::vector<std::string> candidates;
   std::string current = CurrentFolder();
   if (m_ofn->lpstrInitialDir && *m_ofn->lpstrInitialDir)
-    candidates.push_back(Normalize(m_ofn->lpstrInitialDir[0] == '/' ? std::string(m_ofn->lpstrInitialDir)
-                                                                   : Join(current, m_ofn->lpstrInitialDir)));
+    candidates.push_back(Normalize(m_ofn->lpstrInitialDir[0] == '/'
+                                       ? std::string(m_ofn->lpstrInitialDir)
+                                       : Join(current, m_ofn->lpstrInitialDir)));
   if (!current.empty()) candidates.push_back(current);
-  if (const char* home = std::getenv("HOME"); home && *home == '/') candidates.push_back(Normalize(home));
+  if (const char* home = std::getenv("HOME"); home && *home == '/')
+    candidates.push_back(Normalize(home));
   candidates.push_back("/");
   for (const std::string& candidate : candidates) {
     if (ReadFolder(candidate, m_entries, false)) {
@@ -162,7 +181,8 @@ BOOL OpenFileDialog::Run() {
   HWND owner = m_ofn->hwndOwner ? GetTopLevel(m_ofn->hwndOwner) : GetActiveWindow();
   base::DialogTemplate tmpl = kTemplate;
   tmpl.caption = m_title.c_str();
-  HWND dialog = CreateDialogIndirectParamA(&tmpl, owner, &OpenFileDialog::Proc, reinterpret_cast<LPARAM>(this));
+  HWND dialog = CreateDialogIndirectParamA(&tmpl, owner, &OpenFileDialog::Proc,
+                                           reinterpret_cast<LPARAM>(this));
   if (!dialog) {
     t_lastError = CDERR_INITIALIZATION;
     return FALSE;
@@ -198,7 +218,8 @@ BOOL OpenFileDialog::Finish() {
   if (wantsTitle) std::memcpy(m_ofn->lpstrFileTitle, name.c_str(), name.size() + 1);
   size_t dot = name.rfind('.');
   m_ofn->nFileOffset = static_cast<WORD>(nameOffset);
-  m_ofn->nFileExtension = static_cast<WORD>(dot == std::string::npos ? path.size() : nameOffset + dot + 1);
+  m_ofn->nFileExtension =
+      static_cast<WORD>(dot == std::string::npos ? path.size() : nameOffset + dot + 1);
   if (!m_filters.empty()) m_ofn->nFilterIndex = static_cast<DWORD>(m_filterIndex + 1);
   // The folder may not exist (nothing asked for it to); the current folder
   // then simply stays where it is.
@@ -210,14 +231,9 @@ LRESULT OpenFileDialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   auto* self = reinterpret_cast<OpenFileDialog*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefDlgProcA(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_INITDIALOG:
-      self->OnInit(hwnd);
-      return TRUE;
-    case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
-    default:
-      return DefDlgProcA(hwnd, message, wParam, lParam);
+    case WM_INITDIALOG: self->OnInit(hwnd); return TRUE;
+    case WM_COMMAND: self->OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    default: return DefDlgProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -235,9 +251,11 @@ LRESULT OpenFileDialog::FolderListProc(HWND hwnd, UINT message, WPARAM wParam, L
 
 void OpenFileDialog::OnInit(HWND dialog) {
   m_dialog = dialog;
-  SetWindowLongPtrA(Item(kIdList), GWLP_WNDPROC, reinterpret_cast<LPARAM>(&OpenFileDialog::FolderListProc));
+  SetWindowLongPtrA(Item(kIdList), GWLP_WNDPROC,
+                    reinterpret_cast<LPARAM>(&OpenFileDialog::FolderListProc));
   for (const Filter& filter : m_filters)
-    SendMessageA(Item(kIdType), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.description.c_str()));
+    SendMessageA(Item(kIdType), LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(filter.description.c_str()));
   if (!m_filters.empty()) SendMessageA(Item(kIdType), LB_SETCURSEL, m_filterIndex, 0);
   SetName(std::string(m_ofn->lpstrFile, strnlen(m_ofn->lpstrFile, m_ofn->nMaxFile)));
   SetDlgItemTextA(m_dialog, kIdFolder, m_folder.c_str());
@@ -247,14 +265,11 @@ void OpenFileDialog::OnInit(HWND dialog) {
 
 void OpenFileDialog::OnCommand(int id, int code) {
   switch (id) {
-    case IDOK:
-      OnOk();
-      return;
-    case IDCANCEL:
-      m_done = true;
-      return;
+    case IDOK: OnOk(); return;
+    case IDCANCEL: m_done = true; return;
     case kIdUp:
-      if (code == BN_CLICKED && m_folder != "/") OpenFolder(Parent(m_folder), LastComponent(m_folder));
+      if (code == BN_CLICKED && m_folder != "/")
+        OpenFolder(Parent(m_folder), LastComponent(m_folder));
       return;
     case kIdList: {
       int index = static_cast<int>(SendMessageA(Item(kIdList), LB_GETCURSEL, 0, 0));
@@ -268,8 +283,7 @@ void OpenFileDialog::OnCommand(int id, int code) {
     case kIdType:
       if (code == LBN_SELCHANGE) OnFilterChanged();
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -284,8 +298,10 @@ void OpenFileDialog::OnOk() {
   }
   std::string typed = Name();
   if (typed.empty()) return;
-  if (HasWildcard(typed)) OnTypedPattern(typed);
-  else OnTypedName(typed);
+  if (HasWildcard(typed))
+    OnTypedPattern(typed);
+  else
+    OnTypedName(typed);
 }
 
 void OpenFileDialog::OnTypedPattern(const std::string& typed) {
@@ -326,8 +342,10 @@ void OpenFileDialog::OnTypedName(const std::string& typed) {
 
 void OpenFileDialog::OnEntry(int index) {
   const DirectoryEntry entry = m_shown[static_cast<size_t>(index)];
-  if (entry.isDirectory) OpenFolder(Join(m_folder, entry.name));
-  else Choose(Join(m_folder, entry.name));
+  if (entry.isDirectory)
+    OpenFolder(Join(m_folder, entry.name));
+  else
+    Choose(Join(m_folder, entry.name));
 }
 
 void OpenFileDialog::OnFilterChanged() {
@@ -342,11 +360,13 @@ void OpenFileDialog::OnFilterChanged() {
 // The checks the caller asked for, then the end of the dialog.
 void OpenFileDialog::Choose(const std::string& path) {
   if ((m_ofn->Flags & OFN_PATHMUSTEXIST) && KindOf(Parent(path)) != Kind::Directory) {
-    Warn(Parent(path) + "\nパスが見つかりません。\nパスが正しいかどうか確認してください。", MB_ICONEXCLAMATION);
+    Warn(Parent(path) + "\nパスが見つかりません。\nパスが正しいかどうか確認してください。",
+         MB_ICONEXCLAMATION);
     return;
   }
   if ((m_ofn->Flags & OFN_FILEMUSTEXIST) && KindOf(path) != Kind::File) {
-    Warn(LastComponent(path) + "\nファイルが見つかりません。\nファイル名が正しいかどうか確認してください。",
+    Warn(LastComponent(path) +
+             "\nファイルが見つかりません。\nファイル名が正しいかどうか確認してください。",
          MB_ICONEXCLAMATION);
     return;
   }
@@ -355,7 +375,8 @@ void OpenFileDialog::Choose(const std::string& path) {
   m_done = true;
 }
 
-bool OpenFileDialog::ReadFolder(const std::string& path, std::vector<DirectoryEntry>& entries, bool report) {
+bool OpenFileDialog::ReadFolder(const std::string& path, std::vector<DirectoryEntry>& entries,
+                                bool report) {
   entries.clear();
   if (FileSystem::Current().ReadDirectory(path.c_str(), entries) == 0) return true;
   if (report) {
@@ -395,7 +416,9 @@ void OpenFileDialog::Fill(const std::string& select) {
       files.push_back(entry);
     }
   }
-  auto byName = [](const DirectoryEntry& a, const DirectoryEntry& b) { return NameLess(a.name, b.name); };
+  auto byName = [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return NameLess(a.name, b.name);
+  };
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
   m_shown = std::move(folders);
@@ -419,18 +442,25 @@ std::vector<std::string> OpenFileDialog::Patterns() const {
   return {"*"};
 }
 
-std::string OpenFileDialog::PatternText() const { return JoinPatterns(Patterns()); }
+std::string OpenFileDialog::PatternText() const {
+  return JoinPatterns(Patterns());
+}
 
-void OpenFileDialog::SetName(const std::string& text) { SetDlgItemTextA(m_dialog, kIdName, text.c_str()); }
+void OpenFileDialog::SetName(const std::string& text) {
+  SetDlgItemTextA(m_dialog, kIdName, text.c_str());
+}
 
 std::string OpenFileDialog::Name() const {
   HWND edit = Item(kIdName);
   std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
-void OpenFileDialog::Warn(const std::string& text, UINT icon) { MessageBoxA(m_dialog, text.c_str(), m_title.c_str(), icon); }
+void OpenFileDialog::Warn(const std::string& text, UINT icon) {
+  MessageBoxA(m_dialog, text.c_str(), m_title.c_str(), icon);
+}
 
 }  // namespace
 
@@ -450,4 +480,6 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
   return dialog.Run();
 }
 
-DWORD CommDlgExtendedError() { return win::t_lastError; }
+DWORD CommDlgExtendedError() {
+  return win::t_lastError;
+}

@@ -15,11 +15,14 @@ namespace win {
 
 namespace {
 
-int Count(const Window* w) { return static_cast<int>(w->items.size()); }
+int Count(const Window* w) {
+  return static_cast<int>(w->items.size());
+}
 
 void Notify(Window* w, UINT code) {
   if (!(w->style & LBS_NOTIFY) || !w->parent) return;
-  SendMessageA(w->parent->handle, WM_COMMAND, MAKELONG(static_cast<WORD>(w->id), static_cast<WORD>(code)),
+  SendMessageA(w->parent->handle, WM_COMMAND,
+               MAKELONG(static_cast<WORD>(w->id), static_cast<WORD>(code)),
                reinterpret_cast<LPARAM>(w->handle));
 }
 
@@ -32,8 +35,10 @@ void ClampTop(Window* w) {
 void EnsureVisible(Window* w, int index) {
   if (index < 0) return;
   int page = ListBoxPage(w);
-  if (index < w->topIndex) w->topIndex = index;
-  else if (index >= w->topIndex + page) w->topIndex = index - page + 1;
+  if (index < w->topIndex)
+    w->topIndex = index;
+  else if (index >= w->topIndex + page)
+    w->topIndex = index - page + 1;
   ClampTop(w);
 }
 
@@ -68,7 +73,8 @@ int LineAt(Window* w, POINT p) {
   render::ItemView view = DescribeControl(w);
   RECT lines = render::ListLinesRect(view);
   if (view.itemHeight <= 0 || p.x < lines.left || p.x >= lines.right) return -1;
-  int y = std::clamp(static_cast<int>(p.y), static_cast<int>(lines.top), static_cast<int>(lines.bottom) - 1);
+  int y = std::clamp(static_cast<int>(p.y), static_cast<int>(lines.top),
+                     static_cast<int>(lines.bottom) - 1);
   int index = w->topIndex + (y - lines.top) / view.itemHeight;
   return index < Count(w) ? index : -1;
 }
@@ -77,7 +83,8 @@ bool OnScrollBar(Window* w, POINT p, render::ScrollPart* part, render::ScrollBar
   render::ItemView view = DescribeControl(w);
   if (!view.vscroll.visible) return false;
   *layout = render::ComputeScrollBar(view);
-  if (p.x < layout->bar.left || p.x >= layout->bar.right || p.y < layout->bar.top || p.y >= layout->bar.bottom)
+  if (p.x < layout->bar.left || p.x >= layout->bar.right || p.y < layout->bar.top ||
+      p.y >= layout->bar.bottom)
     return false;
   *part = render::HitTestScrollBar(*layout, p);
   return true;
@@ -100,8 +107,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   Window* w = FromHandle(hwnd);
   if (!w) return 0;
   switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       const char* text = reinterpret_cast<const char*>(lParam);
@@ -117,8 +123,10 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(w)) return LB_ERR;
       w->items.erase(w->items.begin() + index);
-      if (w->selected == index) w->selected = -1;
-      else if (w->selected > index) --w->selected;
+      if (w->selected == index)
+        w->selected = -1;
+      else if (w->selected > index)
+        --w->selected;
       if (w->caretIndex >= Count(w)) w->caretIndex = Count(w) - 1;
       ClampTop(w);
       InvalidateTopLevel(w);
@@ -133,10 +141,8 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateTopLevel(w);
       NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
       return 0;
-    case LB_GETCOUNT:
-      return Count(w);
-    case LB_GETCURSEL:
-      return w->selected >= 0 ? w->selected : LB_ERR;
+    case LB_GETCOUNT: return Count(w);
+    case LB_GETCURSEL: return w->selected >= 0 ? w->selected : LB_ERR;
     case LB_SETCURSEL: {
       int index = static_cast<int>(static_cast<LPARAM>(wParam));
       const int before = w->selected;
@@ -166,15 +172,10 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       std::memcpy(buffer, text.c_str(), text.size() + 1);
       return static_cast<LRESULT>(text.size());
     }
-    case LB_GETTOPINDEX:
-      return w->topIndex;
-    case LB_SETTOPINDEX:
-      ScrollTo(w, static_cast<int>(wParam));
-      return 0;
-    case LB_GETITEMHEIGHT:
-      return FontOf(w).Height();
-    case LB_GETCARETINDEX:
-      return w->caretIndex;
+    case LB_GETTOPINDEX: return w->topIndex;
+    case LB_SETTOPINDEX: ScrollTo(w, static_cast<int>(wParam)); return 0;
+    case LB_GETITEMHEIGHT: return FontOf(w).Height();
+    case LB_GETCARETINDEX: return w->caretIndex;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!w->Enabled()) return 0;
@@ -184,8 +185,10 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       render::ScrollBarLayout layout;
       if (OnScrollBar(w, p, &part, &layout)) {
         w->scrollPressed = part;
-        if (part == render::ScrollPart::Thumb) w->thumbDragOffset = p.y - layout.thumb.top;
-        else ScrollByPart(w, part);
+        if (part == render::ScrollPart::Thumb)
+          w->thumbDragOffset = p.y - layout.thumb.top;
+        else
+          ScrollByPart(w, part);
         SetCapture(hwnd);
         InvalidateTopLevel(w);
         return 0;
@@ -208,9 +211,12 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       } else if (w->selecting && (wParam & MK_LBUTTON)) {
         render::ItemView view = DescribeControl(w);
         RECT lines = render::ListLinesRect(view);
-        if (p.y < lines.top) SelectByUser(w, w->topIndex - 1);
-        else if (p.y >= lines.bottom) SelectByUser(w, w->topIndex + ListBoxPage(w));
-        else if (int index = LineAt(w, POINT{lines.left, p.y}); index >= 0) SelectByUser(w, index);
+        if (p.y < lines.top)
+          SelectByUser(w, w->topIndex - 1);
+        else if (p.y >= lines.bottom)
+          SelectByUser(w, w->topIndex + ListBoxPage(w));
+        else if (int index = LineAt(w, POINT{lines.left, p.y}); index >= 0)
+          SelectByUser(w, index);
       }
       return 0;
     }
@@ -262,7 +268,8 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       for (int step = 1; step <= Count(w); ++step) {
         int i = (std::max(w->caretIndex, -1) + step) % Count(w);
         const std::string& line = w->items[static_cast<size_t>(i)];
-        if (!line.empty() && base::FoldAscii(static_cast<int>(static_cast<unsigned char>(line[0]))) == ch) {
+        if (!line.empty() &&
+            base::FoldAscii(static_cast<int>(static_cast<unsigned char>(line[0]))) == ch) {
           SelectByUser(w, i);
           break;
         }
@@ -275,8 +282,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateTopLevel(w);
       Notify(w, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 

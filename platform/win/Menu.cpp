@@ -17,9 +17,12 @@ namespace win {
 
 namespace {
 
-bool Selectable(const MenuItem& item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+bool Selectable(const MenuItem& item) {
+  return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
 
-std::vector<RECT> LayoutLines(const render::Font& font, const MenuHandle& menu, int* width, int* height) {
+std::vector<RECT> LayoutLines(const render::Font& font, const MenuHandle& menu, int* width,
+                              int* height) {
   int w = 0;
   for (const auto& item : menu.items)
     if (!(item.flags & MF_SEPARATOR)) w = std::max(w, render::MenuLineWidth(font, item.text));
@@ -88,7 +91,9 @@ MenuLoop* g_loop = nullptr;
 
 void Choose(MenuLoop* loop, int index) {
   auto& items = loop->popup->popupMenu->items;
-  if (index < 0 || index >= static_cast<int>(items.size()) || !Selectable(items[static_cast<size_t>(index)])) return;
+  if (index < 0 || index >= static_cast<int>(items.size()) ||
+      !Selectable(items[static_cast<size_t>(index)]))
+    return;
   loop->chosen = items[static_cast<size_t>(index)].id;
   loop->done = true;
 }
@@ -99,11 +104,10 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!popup || !loop || loop->popup != popup) return DefWindowProcA(hwnd, message, wParam, lParam);
   int x = GET_X_LPARAM(lParam);
   int y = GET_Y_LPARAM(lParam);
-  bool inside = x >= 0 && y >= 0 && x < popup->rect.right - popup->rect.left && y < popup->rect.bottom - popup->rect.top;
+  bool inside = x >= 0 && y >= 0 && x < popup->rect.right - popup->rect.left &&
+                y < popup->rect.bottom - popup->rect.top;
   switch (message) {
-    case WM_MOUSEMOVE:
-      Highlight(popup, inside ? LineAt(popup, x, y) : -1);
-      return 0;
+    case WM_MOUSEMOVE: Highlight(popup, inside ? LineAt(popup, x, y) : -1); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       if (!inside) loop->done = true;
@@ -112,8 +116,7 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP:
       if (inside) Choose(loop, LineAt(popup, x, y));
       return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -137,7 +140,8 @@ bool MenuKey(MenuLoop* loop, const MSG& msg) {
         case VK_LEFT:
         case VK_RIGHT: loop->done = true; break;
         default:
-          if ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9')) {
+          if ((msg.wParam >= 'A' && msg.wParam <= 'Z') ||
+              (msg.wParam >= '0' && msg.wParam <= '9')) {
             int index = MnemonicIndex(*popup->popupMenu, static_cast<int>(msg.wParam));
             if (index >= 0) Choose(loop, index);
           }
@@ -147,10 +151,8 @@ bool MenuKey(MenuLoop* loop, const MSG& msg) {
     case WM_KEYUP:
     case WM_SYSKEYUP:
     case WM_CHAR:
-    case WM_SYSCHAR:
-      return true;
-    default:
-      return false;
+    case WM_SYSCHAR: return true;
+    default: return false;
   }
 }
 
@@ -186,7 +188,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   }
   if (!w->systemMenu) {
     w->systemMenu = std::make_unique<MenuHandle>();
-    if (w->style & WS_MINIMIZEBOX) w->systemMenu->items.push_back({MF_STRING, SC_MINIMIZE, "最小化(&N)"});
+    if (w->style & WS_MINIMIZEBOX)
+      w->systemMenu->items.push_back({MF_STRING, SC_MINIMIZE, "最小化(&N)"});
     w->systemMenu->items.push_back({MF_STRING, SC_CLOSE, "閉じる(&C)\tAlt+F4"});
   }
   return w->systemMenu.get();
@@ -202,10 +205,13 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT id, LPCSTR text) {
   return TRUE;
 }
 
-int GetMenuItemCount(HMENU menu) { return menu ? static_cast<int>(menu->items.size()) : -1; }
+int GetMenuItemCount(HMENU menu) {
+  return menu ? static_cast<int>(menu->items.size()) : -1;
+}
 
 UINT GetMenuItemID(HMENU menu, int position) {
-  if (!menu || position < 0 || position >= static_cast<int>(menu->items.size())) return static_cast<UINT>(-1);
+  if (!menu || position < 0 || position >= static_cast<int>(menu->items.size()))
+    return static_cast<UINT>(-1);
   const auto& item = menu->items[static_cast<size_t>(position)];
   return (item.flags & MF_SEPARATOR) ? 0 : item.id;
 }
@@ -237,11 +243,13 @@ void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   if (host::GetHost()) work = host::GetHost()->WorkAreaOf(top->handle);
-  int sx = std::clamp(static_cast<int>(top->rect.left) + x, static_cast<int>(work.left), std::max(static_cast<int>(work.left), static_cast<int>(work.right) - width));
-  int sy = std::clamp(static_cast<int>(top->rect.top) + y, static_cast<int>(work.top), std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - height));
-  Window* popup = win::CreateTopLevelWindow(win::WindowClass::PopupMenu, WS_POPUP, WS_EX_TOPMOST, "",
-                                            RECT{sx, sy, sx + width, sy + height}, top->handle, win::MenuWindowProc,
-                                            0, host::TopLevelKind::PopupMenu);
+  int sx = std::clamp(static_cast<int>(top->rect.left) + x, static_cast<int>(work.left),
+                      std::max(static_cast<int>(work.left), static_cast<int>(work.right) - width));
+  int sy = std::clamp(static_cast<int>(top->rect.top) + y, static_cast<int>(work.top),
+                      std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - height));
+  Window* popup = win::CreateTopLevelWindow(win::WindowClass::PopupMenu, WS_POPUP, WS_EX_TOPMOST,
+                                            "", RECT{sx, sy, sx + width, sy + height}, top->handle,
+                                            win::MenuWindowProc, 0, host::TopLevelKind::PopupMenu);
   popup->font = top->font;
   popup->popupMenu = menu;
   popup->selected = -1;

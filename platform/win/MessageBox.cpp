@@ -19,8 +19,7 @@ LRESULT MessageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, IDOK);
       return 0;
-    default:
-      return DefDlgProcA(hwnd, message, wParam, lParam);
+    default: return DefDlgProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -39,9 +38,9 @@ UINT IconFor(UINT type) {
 }  // namespace win
 
 using win::FromHandle;
-using win::Window;
-using win::kMargin;
 using win::kIconSize;
+using win::kMargin;
+using win::Window;
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (owner) owner = GetTopLevel(owner);
@@ -64,24 +63,27 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int height = kMargin + contentH + kMargin + buttonH + kMargin;
 
   RECT client{0, 0, width, height};
-  Window* box = win::CreateTopLevelWindow(win::WindowClass::MessageBox, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                          WS_EX_DLGMODALFRAME, caption ? caption : "", client, owner,
-                                          win::MessageBoxProc, 0, host::TopLevelKind::Dialog);
+  Window* box = win::CreateTopLevelWindow(
+      win::WindowClass::MessageBox, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
+      caption ? caption : "", client, owner, win::MessageBoxProc, 0, host::TopLevelKind::Dialog);
   box->font = font;
   box->baseUnitX = font->BaseUnitX();
   box->baseUnitY = font->BaseUnitY();
   box->defId = IDOK;
   HWND hbox = box->handle;
   if (iconId) {
-    HWND icon = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin, kIconSize,
-                                kIconSize, hbox, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_STATIC)), 0);
+    HWND icon = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin,
+                                kIconSize, kIconSize, hbox,
+                                reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_STATIC)), 0);
     SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(iconId)), 0);
   }
-  CreateWindowExA(0, "STATIC", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textX, textY, textW,
-                  textH, hbox, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xFFFF)), 0);
-  HWND ok = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                            (width - buttonW) / 2, height - kMargin - buttonH, buttonW, buttonH, hbox,
-                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDOK)), 0);
+  CreateWindowExA(0, "STATIC", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textX,
+                  textY, textW, textH, hbox,
+                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xFFFF)), 0);
+  HWND ok =
+      CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                      (width - buttonW) / 2, height - kMargin - buttonH, buttonW, buttonH, hbox,
+                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDOK)), 0);
   win::CenterTopLevel(box, FromHandle(owner));
   ShowWindow(hbox, SW_SHOW);
   SetFocus(ok);

@@ -28,7 +28,8 @@ Queue& TheQueue() {
 
 DWORD Now() {
   using namespace std::chrono;
-  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<DWORD>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -39,7 +40,8 @@ bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 // A top-level window waiting for WM_PAINT, if any.
 win::Window* PendingPaint(HWND hwnd, UINT filterMin, UINT filterMax) {
-  if (!(filterMin == 0 && filterMax == 0) && !(WM_PAINT >= filterMin && WM_PAINT <= filterMax)) return nullptr;
+  if (!(filterMin == 0 && filterMax == 0) && !(WM_PAINT >= filterMin && WM_PAINT <= filterMax))
+    return nullptr;
   for (win::Window* w : win::TopLevelWindows()) {
     if (!w->needsPaint || !w->Visible()) continue;
     if (hwnd && w->handle != hwnd) continue;
@@ -52,7 +54,8 @@ win::Window* PendingPaint(HWND hwnd, UINT filterMin, UINT filterMax) {
 std::atomic<unsigned> g_modifiers{0};
 
 bool IsInput(UINT message) {
-  return (message >= WM_KEYDOWN && message <= 0x0109) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+  return (message >= WM_KEYDOWN && message <= 0x0109) ||
+         (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
 void InsertFront(const MSG& msg) {
@@ -82,7 +85,9 @@ static void Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsig
 
 namespace win {
 
-unsigned CurrentModifiers() { return g_modifiers; }
+unsigned CurrentModifiers() {
+  return g_modifiers;
+}
 
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers) {
   Enqueue(hwnd, message, wParam, lParam, modifiers);
@@ -141,7 +146,9 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { PostMessageA(nullptr, 0x0012, static_cast<WPARAM>(exitCode), 0); }
+void PostQuitMessage(int exitCode) {
+  PostMessageA(nullptr, 0x0012, static_cast<WPARAM>(exitCode), 0);
+}
 
 // The character a key stands for in a dialog, as WM_CHAR (Enter, Escape,
 // Tab, Backspace; printable keys arrive as committed text instead) or, with

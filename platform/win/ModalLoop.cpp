@@ -13,7 +13,9 @@ ModalLoop::ModalLoop(HWND owner, Filter filter) : m_owner(owner), m_filter(std::
   if (m_reenable) EnableWindow(owner, FALSE);
 }
 
-ModalLoop::~ModalLoop() { ReleaseOwner(); }
+ModalLoop::~ModalLoop() {
+  ReleaseOwner();
+}
 
 void ModalLoop::ReleaseOwner() {
   if (m_reenable && IsWindow(m_owner)) EnableWindow(m_owner, TRUE);
@@ -42,7 +44,8 @@ bool ModalLoop::Run(const bool* done, HWND window) {
 }
 
 ModalLoop::Filter DialogKeys(HWND dialog) {
-  return [dialog](MSG& msg) { return dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg); };
+  return
+      [dialog](MSG& msg) { return dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg); };
 }
 
 }  // namespace win

@@ -7,7 +7,9 @@ namespace win {
 
 namespace {
 
-int ItemHeight(Window* w) { return FontOf(w).Height(); }
+int ItemHeight(Window* w) {
+  return FontOf(w).Height();
+}
 
 }  // namespace
 
@@ -43,7 +45,9 @@ render::ItemView DescribeControl(Window* w) {
         v.icon = IconRefOf(w->icon, 32);
       } else {
         v.kind = render::ItemKind::Static;
-        v.align = (w->style & SS_TYPEMASK) == SS_CENTER ? 1 : (w->style & SS_TYPEMASK) == SS_RIGHT ? 2 : 0;
+        v.align = (w->style & SS_TYPEMASK) == SS_CENTER  ? 1
+                  : (w->style & SS_TYPEMASK) == SS_RIGHT ? 2
+                                                         : 0;
         v.prefix = (w->style & SS_NOPREFIX) == 0;
         v.sunken = (w->style & SS_SUNKEN) != 0 || (w->exStyle & WS_EX_STATICEDGE) != 0;
       }
@@ -72,8 +76,7 @@ render::ItemView DescribeControl(Window* w) {
       v.scrollX = w->scrollX;
       v.preedit = w->preedit;
       break;
-    default:
-      break;
+    default: break;
   }
   return v;
 }

@@ -25,8 +25,8 @@ UINT SetFileWatch(HWND hwnd, LPCSTR path, UINT message);
 BOOL KillFileWatch(UINT id);
 
 // Windows.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU idOrMenu, LPARAM param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU idOrMenu, LPARAM param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -107,14 +107,16 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard);
 
 // Dialogs.
-HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
+                                LPARAM param);
 LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL EndDialog(HWND dialog, int result);  // for dialogs run by DialogBoxIndirectParamA
-LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
+LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
+                                LPARAM param);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 
 // Centres a top-level window over `over`, or over the work area when `over`

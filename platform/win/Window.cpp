@@ -48,7 +48,9 @@ void ForgetWindow(Window* window) {
   table.windows.erase(reinterpret_cast<std::uintptr_t>(window->handle));
 }
 
-void RegisterTopLevel(Window* window) { Table().topLevels.push_back(window); }
+void RegisterTopLevel(Window* window) {
+  Table().topLevels.push_back(window);
+}
 
 std::vector<Window*> TopLevelWindows() {
   std::vector<Window*> result;
@@ -64,7 +66,8 @@ Window* TopLevelOf(Window* window) {
 
 RECT RectInTopLevel(const Window* window) {
   if (!window->IsChild()) {
-    return RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    return RECT{0, 0, window->rect.right - window->rect.left,
+                window->rect.bottom - window->rect.top};
   }
   RECT r = window->rect;
   for (const Window* p = window->parent; p && p->IsChild(); p = p->parent) {

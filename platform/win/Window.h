@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/WinTypes.h"
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
-#include "platform/base/WinTypes.h"
 
 namespace win {
 struct MenuItem {

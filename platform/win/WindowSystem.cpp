@@ -27,7 +27,9 @@ Window* ChildAt(Window* parent, int x, int y) {
   return nullptr;
 }
 
-unsigned Modifiers() { return host::GetHost() ? host::GetHost()->KeyState() : 0; }
+unsigned Modifiers() {
+  return host::GetHost() ? host::GetHost()->KeyState() : 0;
+}
 
 // The mouse message of a pointer event and the keys that go with it.
 struct MouseMessage {
@@ -83,7 +85,8 @@ class Sink : public host::HostSink {
       }
       target = ChildAt(top, x, y);
       if (!target || !target->Enabled()) target = top;
-      if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && GetActiveWindow() != top->handle)
+      if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) &&
+          GetActiveWindow() != top->handle)
         SetActiveWindow(top->handle);
     }
     // Coordinates in the target's client area.
@@ -94,7 +97,8 @@ class Sink : public host::HostSink {
     WPARAM wParam = mouse.keys;
     if (message == WM_MOUSEWHEEL) {
       const int delta = input.wheel * WHEEL_DELTA;
-      wParam = MAKELONG(static_cast<WORD>(mouse.keys), static_cast<WORD>(static_cast<short>(delta)));
+      wParam =
+          MAKELONG(static_cast<WORD>(mouse.keys), static_cast<WORD>(static_cast<short>(delta)));
     }
     PostInput(target->handle, message, wParam, MAKELPARAM(tx, ty), Modifiers());
   }
@@ -195,7 +199,8 @@ class Sink : public host::HostSink {
     using host::PointerButton;
     HostPointer(topHandle, {PointerAction::Press, PointerButton::Left, point.x, point.y,
                             host::kButtonLeft, 0, 0});
-    HostPointer(topHandle, {PointerAction::Release, PointerButton::Left, point.x, point.y, 0, 0, 0});
+    HostPointer(topHandle,
+                {PointerAction::Release, PointerButton::Left, point.x, point.y, 0, 0, 0});
     return true;
   }
 
@@ -217,7 +222,8 @@ KeyMessage KeyMessageFor(UINT vk, bool pressed, unsigned modifiers) {
   const bool altDown = (modifiers & host::kModAlt) != 0;
   const bool system = altDown || vk == VK_F10;
   KeyMessage key;
-  key.message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
+  key.message =
+      system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
   key.lParam = altDown ? KF_ALTDOWN_LPARAM : 0;
   return key;
 }

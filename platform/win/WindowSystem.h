@@ -29,12 +29,14 @@ LRESULT ListBoxWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT EditWindowProc(HWND, UINT, WPARAM, LPARAM);
 
 // Creates a top-level window of ours and its host window (hidden).
-Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption, RECT client,
-                             HWND owner, WNDPROC proc, LPARAM userData, host::TopLevelKind kind);
+Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption,
+                             RECT client, HWND owner, WNDPROC proc, LPARAM userData,
+                             host::TopLevelKind kind);
 
 // The font of the top-level window that contains `window`.
 const render::Font& FontOf(Window* window);
-std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSize, int weight, bool italic);
+std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSize, int weight,
+                                                   bool italic);
 
 // Describes `top`'s client area for the renderer.
 render::SceneView BuildScene(Window* top);

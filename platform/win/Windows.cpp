@@ -32,10 +32,14 @@ bool IEquals(std::string_view a, std::string_view b) {
          });
 }
 
-host::Host* Host() { return host::GetHost(); }
+host::Host* Host() {
+  return host::GetHost();
+}
 
 void SendActivate(Window* w, bool active, HWND other) {
-  if (w && !w->destroyed) SendMessageA(w->handle, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, reinterpret_cast<LPARAM>(other));
+  if (w && !w->destroyed)
+    SendMessageA(w->handle, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE,
+                 reinterpret_cast<LPARAM>(other));
 }
 
 HWND Activate(HWND hwnd, bool tellHost) {
@@ -90,8 +94,9 @@ void RegisterControlClass(const ControlClass& controlClass) {
   S().classes.push_back(controlClass);
 }
 
-Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption, RECT client,
-                             HWND owner, WNDPROC proc, LPARAM userData, host::TopLevelKind kind) {
+Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption,
+                             RECT client, HWND owner, WNDPROC proc, LPARAM userData,
+                             host::TopLevelKind kind) {
   Window* w = NewWindow();
   w->cls = cls;
   w->style = (style & ~(WS_CHILD | WS_VISIBLE));
@@ -113,15 +118,17 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
     info.appWindow = (exStyle & WS_EX_APPWINDOW) != 0;
     // Dialog boxes with the modal frame are the ones that run in a modal
     // loop over their owner (templates, message boxes, the file dialog).
-    const bool modalFrame = (cls == WindowClass::Dialog && (style & DS_MODALFRAME)) ||
-                            (exStyle & WS_EX_DLGMODALFRAME);
+    const bool modalFrame =
+        (cls == WindowClass::Dialog && (style & DS_MODALFRAME)) || (exStyle & WS_EX_DLGMODALFRAME);
     info.modal = w->owner && kind == host::TopLevelKind::Dialog && modalFrame;
     Host()->CreateTopLevel(info);
   }
   return w;
 }
 
-void ActivateFromHost(Window* top) { Activate(top->handle, false); }
+void ActivateFromHost(Window* top) {
+  Activate(top->handle, false);
+}
 
 void RestoreLostFocus() {
   HWND lost = S().focusLost;
@@ -144,8 +151,8 @@ using win::FromHandle;
 using win::S;
 using win::Window;
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width, int height,
-                     HWND parent, HMENU idOrMenu, LPARAM param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU idOrMenu, LPARAM param) {
   const win::ControlClass* cls = win::FindControlClass(className ? className : "");
   Window* p = FromHandle(parent);
   if (!cls || !(style & WS_CHILD) || !p) return nullptr;
@@ -173,7 +180,8 @@ BOOL DestroyWindow(HWND hwnd) {
   HWND owner = w->owner;
   if (w->parent && w->IsChild()) std::erase(w->parent->children, w);
   // The focus leaves with the window it was in.
-  if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle))) S().focus = nullptr;
+  if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle)))
+    S().focus = nullptr;
   win::DestroyTree(w);
   if (topLevel) {
     if (wasActive) {
@@ -186,7 +194,8 @@ BOOL DestroyWindow(HWND hwnd) {
         auto tops = win::TopLevelWindows();
         for (auto it = tops.rbegin(); it != tops.rend() && !next; ++it) {
           Window* t = *it;
-          if (t != w && t->Enabled() && t->Visible() && t->cls != win::WindowClass::PopupMenu) next = t;
+          if (t != w && t->Enabled() && t->Visible() && t->cls != win::WindowClass::PopupMenu)
+            next = t;
         }
       }
       if (next) win::Activate(next->handle, true);
@@ -198,7 +207,9 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return FromHandle(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+  return FromHandle(hwnd) ? TRUE : FALSE;
+}
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, message, wParam, lParam) : 0;
@@ -224,7 +235,10 @@ LPARAM SetWindowLongPtrA(HWND hwnd, int index, LPARAM value) {
   LPARAM old = GetWindowLongPtrA(hwnd, index);
   switch (index) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); win::InvalidateTopLevel(w); break;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(value);
+      win::InvalidateTopLevel(w);
+      break;
     case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
     case GWLP_USERDATA: w->userData = value; break;
     case GWLP_ID: w->id = static_cast<int>(value); break;
@@ -236,12 +250,14 @@ LPARAM SetWindowLongPtrA(HWND hwnd, int index, LPARAM value) {
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
   if (!FromHandle(hwnd)) return FALSE;
-  return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+  return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
+                                                                                       : FALSE;
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
   if (!FromHandle(hwnd) || !buffer || size <= 0) return 0;
-  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(
+      SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthA(HWND hwnd) {
@@ -254,8 +270,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!w) return FALSE;
   BOOL wasDisabled = w->Enabled() ? FALSE : TRUE;
   if ((enable != FALSE) == w->Enabled()) return wasDisabled;
-  if (enable) w->style &= ~WS_DISABLED;
-  else w->style |= WS_DISABLED;
+  if (enable)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
   if (!enable && w->IsChild()) {
     // A disabled control cannot keep the keyboard focus, nor the mouse. The
     // focus goes on to the next tab stop, so the keyboard is never left
@@ -461,11 +479,17 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus() { return FromHandle(S().focus) ? S().focus : nullptr; }
+HWND GetFocus() {
+  return FromHandle(S().focus) ? S().focus : nullptr;
+}
 
-HWND SetActiveWindow(HWND hwnd) { return win::Activate(hwnd, true); }
+HWND SetActiveWindow(HWND hwnd) {
+  return win::Activate(hwnd, true);
+}
 
-HWND GetActiveWindow() { return FromHandle(S().active) ? S().active : nullptr; }
+HWND GetActiveWindow() {
+  return FromHandle(S().active) ? S().active : nullptr;
+}
 
 HWND GetLastActivePopup(HWND hwnd) {
   // The enabled, visible window furthest down the chain of windows owned by
@@ -484,7 +508,8 @@ HWND GetLastActivePopup(HWND hwnd) {
 HWND SetCapture(HWND hwnd) {
   HWND old = S().capture;
   S().capture = FromHandle(hwnd) ? hwnd : nullptr;
-  if (old && old != hwnd && FromHandle(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (old && old != hwnd && FromHandle(old))
+    SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old;
 }
 
@@ -495,7 +520,9 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-HWND GetCapture() { return FromHandle(S().capture) ? S().capture : nullptr; }
+HWND GetCapture() {
+  return FromHandle(S().capture) ? S().capture : nullptr;
+}
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
   Window* w = FromHandle(hwnd);
@@ -582,8 +609,11 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
 short GetKeyState(int vk) {
   unsigned mods = win::CurrentModifiers();
   bool down = false;
-  if (vk == static_cast<int>(VK_SHIFT)) down = mods & host::kModShift;
-  else if (vk == static_cast<int>(VK_CONTROL)) down = mods & host::kModControl;
-  else if (vk == static_cast<int>(VK_MENU)) down = mods & host::kModAlt;
+  if (vk == static_cast<int>(VK_SHIFT))
+    down = mods & host::kModShift;
+  else if (vk == static_cast<int>(VK_CONTROL))
+    down = mods & host::kModControl;
+  else if (vk == static_cast<int>(VK_MENU))
+    down = mods & host::kModAlt;
   return down ? static_cast<short>(KEY_DOWN_BIT) : 0;
 }

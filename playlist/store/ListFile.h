@@ -29,7 +29,6 @@ inline constexpr const char kListFileName[] = "MidiList.txt";
 // The directory of the running executable, ending in "/".
 CString GetProgramDir();
 
-
 // Where the list file is read from and written to.
 struct ListPlace {
   CString folderFile;  // the list beside the executable

@@ -17,7 +17,9 @@ struct MnemonicCase {
   std::vector<MnemonicText::Range> underlined;
 };
 
-void PrintTo(const MnemonicCase& c, std::ostream* os) { *os << '"' << c.input << "\" prefix " << c.prefix; }
+void PrintTo(const MnemonicCase& c, std::ostream* os) {
+  *os << '"' << c.input << "\" prefix " << c.prefix;
+}
 
 class MnemonicTest : public testing::TestWithParam<MnemonicCase> {};
 
@@ -28,14 +30,15 @@ TEST_P(MnemonicTest, ShowsTextAndUnderlines) {
   EXPECT_EQ(text.Underlined(), c.underlined);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MnemonicTest,
-    testing::Values(MnemonicCase{"&Play", true, "Play", {{0, 1}}}, MnemonicCase{"a&&b", true, "a&b", {}},
-                    MnemonicCase{"end&", true, "end", {}}, MnemonicCase{"&&&x", true, "&x", {{1, 2}}},
-                    MnemonicCase{"再生(&P)", true, "再生(P)", {{7, 8}}},
-                    MnemonicCase{"&再生", true, "再生", {{0, 3}}},
-                    MnemonicCase{"&a&b", true, "ab", {{0, 1}, {1, 2}}},
-                    MnemonicCase{"a&&b&", false, "a&&b&", {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, MnemonicTest,
+                         testing::Values(MnemonicCase{"&Play", true, "Play", {{0, 1}}},
+                                         MnemonicCase{"a&&b", true, "a&b", {}},
+                                         MnemonicCase{"end&", true, "end", {}},
+                                         MnemonicCase{"&&&x", true, "&x", {{1, 2}}},
+                                         MnemonicCase{"再生(&P)", true, "再生(P)", {{7, 8}}},
+                                         MnemonicCase{"&再生", true, "再生", {{0, 3}}},
+                                         MnemonicCase{"&a&b", true, "ab", {{0, 1}, {1, 2}}},
+                                         MnemonicCase{"a&&b&", false, "a&&b&", {}}));
 
 struct KeyCase {
   const char* text;
@@ -44,8 +47,8 @@ struct KeyCase {
 
 TEST(MnemonicKeyTest, FirstSingleMarkerFoldedToLowerCase) {
   const KeyCase cases[] = {
-      {"&Play", 'p'},        {"a&&b", 0},     {"end&", 0},  {"&&&X", 'x'},
-      {"再生(&S)...", 's'},  {"", 0},         {"&a&b", 'a'}, {"&1", '1'},
+      {"&Play", 'p'},       {"a&&b", 0}, {"end&", 0},   {"&&&X", 'x'},
+      {"再生(&S)...", 's'}, {"", 0},     {"&a&b", 'a'}, {"&1", '1'},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(MnemonicKey(c.text), c.key) << c.text;
 }
@@ -70,10 +73,16 @@ TEST(Utf8Test, DecodesAndReplacesEachBadByte) {
       {"ascii", "ab", {'a', 'b'}},
       {"japanese", "再", {0x518D}},
       {"four bytes", "\xF0\x9F\x8E\xB5", {0x1F3B5}},
-      {"lone continuation", "\x80" "a", {0xFFFD, 'a'}},
+      {"lone continuation",
+       "\x80"
+       "a",
+       {0xFFFD, 'a'}},
       {"truncated", "a\xE3\x81", {'a', 0xFFFD, 0xFFFD}},
       {"bad lead", "\xFF", {0xFFFD}},
-      {"broken sequence", "\xE3" "a", {0xFFFD, 'a'}},
+      {"broken sequence",
+       "\xE3"
+       "a",
+       {0xFFFD, 'a'}},
   };
   for (const DecodeCase& c : cases) {
     std::vector<unsigned> decoded;

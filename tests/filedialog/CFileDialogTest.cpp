@@ -120,9 +120,20 @@ TEST_F(CFileDialogRun, AFileInADeepFolderCanBeChosen) {
 TEST_F(CFileDialogRun, TheOwnerIsTheParentOrElseTheMainWindow) {
   static const base::DialogItemTemplate kItems[] = {
       {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 10, 50, 14, "OK"}};
-  static const base::DialogTemplate kWindow = {
-      1, false, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 20, 20, 300, 220, "window", "ＭＳ Ｐゴシック", 9, 400,
-      false, kItems};
+  static const base::DialogTemplate kWindow = {1,
+                                               false,
+                                               WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                               0,
+                                               20,
+                                               20,
+                                               300,
+                                               220,
+                                               "window",
+                                               "ＭＳ Ｐゴシック",
+                                               9,
+                                               400,
+                                               false,
+                                               kItems};
   HWND main = CreateDialogIndirectParamA(&kWindow, nullptr, nullptr, 0);
   HWND other = CreateDialogIndirectParamA(&kWindow, nullptr, nullptr, 0);
   SetActiveWindow(other);  // the active window is not what the framework picks
@@ -144,7 +155,8 @@ TEST_F(CFileDialogRun, TheOwnerIsTheParentOrElseTheMainWindow) {
       ownerEnabled = IsWindowEnabled(owner);
       m_driver.Key(VK_ESCAPE);
     });
-    CFileDialog dialog(TRUE, "mid", "*.mid", OFN_HIDEREADONLY, "midiﾌｧｲﾙ(*.mid) | *.mid|", c.parent);
+    CFileDialog dialog(TRUE, "mid", "*.mid", OFN_HIDEREADONLY, "midiﾌｧｲﾙ(*.mid) | *.mid|",
+                       c.parent);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(owner, c.expected);
     EXPECT_FALSE(ownerEnabled);

@@ -4,9 +4,13 @@
 
 // Fontconfig loses a few bytes once per process while it reads its
 // configuration; the leak checker of the sanitizer build looks past it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
-HWND DialogDriver::Top() const { return GetActiveWindow(); }
+HWND DialogDriver::Top() const {
+  return GetActiveWindow();
+}
 
 RECT DialogDriver::RectOf(HWND control) const {
   RECT top;
@@ -73,6 +77,7 @@ int DialogDriver::IndexOf(int listId, const std::string& line) const {
 
 std::string DialogDriver::Text(HWND hwnd) const {
   std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
   return text;
 }

@@ -34,12 +34,26 @@ class EditTest : public ::testing::Test {
   // text selected) as the first tab stop.
   HWND MakeEdit(const char* text, short width = 120) {
     m_items = {
-        {"EDIT", kEditId, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 7, width, 12, text},
+        {"EDIT", kEditId, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 7, width,
+         12, text},
         {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 7, 30, 50, 14, "OK"},
     };
-    m_template = {1, false, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, static_cast<short>(width + 14), 60,
-                  "edit", "ＭＳ Ｐゴシック", 9, 400, false, m_items};
-    m_dialog = CreateDialogIndirectParamA(&m_template, nullptr, CountingDialogProc, reinterpret_cast<LPARAM>(&m_changes));
+    m_template = {1,
+                  false,
+                  WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                  0,
+                  10,
+                  10,
+                  static_cast<short>(width + 14),
+                  60,
+                  "edit",
+                  "ＭＳ Ｐゴシック",
+                  9,
+                  400,
+                  false,
+                  m_items};
+    m_dialog = CreateDialogIndirectParamA(&m_template, nullptr, CountingDialogProc,
+                                          reinterpret_cast<LPARAM>(&m_changes));
     m_edit = GetDlgItem(m_dialog, kEditId);
     return m_edit;
   }
@@ -76,9 +90,9 @@ class EditTest : public ::testing::Test {
     if (name.rfind("C-", 0) == 0) modifiers = host::kModControl;
     if (modifiers) name = name.substr(2);
     static const std::pair<const char*, UINT> kKeys[] = {
-        {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Home", VK_HOME}, {"End", VK_END}, {"Del", VK_DELETE},
-        {"BS", VK_BACK},   {"Ins", VK_INSERT},  {"a", 'A'},        {"c", 'C'},      {"v", 'V'},
-        {"x", 'X'},
+        {"Left", VK_LEFT},  {"Right", VK_RIGHT}, {"Home", VK_HOME},  {"End", VK_END},
+        {"Del", VK_DELETE}, {"BS", VK_BACK},     {"Ins", VK_INSERT}, {"a", 'A'},
+        {"c", 'C'},         {"v", 'V'},          {"x", 'X'},
     };
     UINT vk = 0;
     for (const auto& [keyName, code] : kKeys)
@@ -120,30 +134,164 @@ struct ScriptCase {
 };
 
 const ScriptCase kScripts[] = {
-    {.name = "typing replaces the text selected on focus", .initial = "*.mid", .script = "x", .text = "x", .caret = 1, .anchor = 1, .changes = 1},
-    {.name = "typing goes in at the caret", .script = "<End><Left><Left>XY", .text = "abXYcd", .caret = 4, .anchor = 4, .changes = 2},
-    {.name = "backspace takes the character before", .script = "<End><BS><BS>", .text = "ab", .caret = 2, .anchor = 2, .changes = 2},
-    {.name = "backspace at the start changes nothing", .script = "<Home><BS>", .text = "abcd", .caret = 0, .anchor = 0, .changes = 0},
-    {.name = "delete takes the character after", .script = "<Home><Del>", .text = "bcd", .caret = 0, .anchor = 0, .changes = 1},
-    {.name = "delete at the end changes nothing", .script = "<End><Del>", .text = "abcd", .caret = 4, .anchor = 4, .changes = 0},
-    {.name = "shift+home selects back to the start", .script = "<End><S-Home>", .text = "abcd", .caret = 0, .anchor = 4, .changes = 0},
-    {.name = "shift+end then typing replaces the lot", .script = "<Home><S-End>Z", .text = "Z", .caret = 1, .anchor = 1, .changes = 1},
-    {.name = "shift+left extends, backspace deletes the selection", .script = "<End><S-Left><S-Left><BS>", .text = "ab", .caret = 2, .anchor = 2, .changes = 1},
-    {.name = "left collapses a selection at its start", .script = "<Left>X", .text = "Xabcd", .caret = 1, .anchor = 1, .changes = 1},
-    {.name = "right collapses a selection at its end", .script = "<Right>X", .text = "abcdX", .caret = 5, .anchor = 5, .changes = 1},
-    {.name = "ctrl+a selects all", .script = "<Home><C-a>x", .text = "x", .caret = 1, .anchor = 1, .changes = 1},
-    {.name = "ctrl+left moves by words", .initial = "one two", .script = "<End><C-Left>X", .text = "one Xtwo", .caret = 5, .anchor = 5, .changes = 1},
-    {.name = "the caret steps over whole characters", .initial = "曲名", .script = "<End><Left><BS>", .text = "名", .caret = 0, .anchor = 0, .changes = 1},
-    {.name = "shift+right selects a whole character", .initial = "曲名", .script = "<Home><S-Right><Del>", .text = "名", .caret = 0, .anchor = 0, .changes = 1},
-    {.name = "typed characters are stored as UTF-8", .initial = "", .script = "é曲", .text = "é曲", .caret = 5, .anchor = 5, .changes = 2},
-    {.name = "ctrl+c and ctrl+v copy and paste", .script = "<Home><S-Right><S-Right><C-c><End><C-v>", .text = "abcdab", .caret = 6, .anchor = 6, .changes = 1, .clipboardAfter = "ab"},
-    {.name = "ctrl+x cuts", .script = "<Home><S-Right><C-x>", .text = "bcd", .caret = 0, .anchor = 0, .changes = 1, .clipboardAfter = "a"},
-    {.name = "paste keeps the first line only", .script = "<End><C-v>", .text = "abcdone", .caret = 7, .anchor = 7, .changes = 1, .clipboardBefore = "one\ntwo", .clipboardAfter = "one\ntwo"},
-    {.name = "shift+delete cuts and shift+insert pastes", .script = "<Home><S-Right><S-Del><End><S-Ins>", .text = "bcda", .caret = 4, .anchor = 4, .changes = 2, .clipboardAfter = "a"},
-    {.name = "ctrl+insert copies", .script = "<Home><S-Right><C-Ins>", .text = "abcd", .caret = 1, .anchor = 0, .changes = 0, .clipboardAfter = "a"},
-    {.name = "copy without a selection leaves the clipboard", .script = "<End><C-c>", .text = "abcd", .caret = 4, .anchor = 4, .changes = 0, .clipboardBefore = "keep", .clipboardAfter = "keep"},
-    {.name = "pre-edit text is kept apart from the text", .script = "<End>{かな}", .text = "abcd", .caret = 4, .anchor = 4, .changes = 0, .preedit = "かな"},
-    {.name = "pre-edit ends and the commit is typed", .script = "<End>{か}{}か", .text = "abcdか", .caret = 7, .anchor = 7, .changes = 1},
+    {.name = "typing replaces the text selected on focus",
+     .initial = "*.mid",
+     .script = "x",
+     .text = "x",
+     .caret = 1,
+     .anchor = 1,
+     .changes = 1},
+    {.name = "typing goes in at the caret",
+     .script = "<End><Left><Left>XY",
+     .text = "abXYcd",
+     .caret = 4,
+     .anchor = 4,
+     .changes = 2},
+    {.name = "backspace takes the character before",
+     .script = "<End><BS><BS>",
+     .text = "ab",
+     .caret = 2,
+     .anchor = 2,
+     .changes = 2},
+    {.name = "backspace at the start changes nothing",
+     .script = "<Home><BS>",
+     .text = "abcd",
+     .caret = 0,
+     .anchor = 0,
+     .changes = 0},
+    {.name = "delete takes the character after",
+     .script = "<Home><Del>",
+     .text = "bcd",
+     .caret = 0,
+     .anchor = 0,
+     .changes = 1},
+    {.name = "delete at the end changes nothing",
+     .script = "<End><Del>",
+     .text = "abcd",
+     .caret = 4,
+     .anchor = 4,
+     .changes = 0},
+    {.name = "shift+home selects back to the start",
+     .script = "<End><S-Home>",
+     .text = "abcd",
+     .caret = 0,
+     .anchor = 4,
+     .changes = 0},
+    {.name = "shift+end then typing replaces the lot",
+     .script = "<Home><S-End>Z",
+     .text = "Z",
+     .caret = 1,
+     .anchor = 1,
+     .changes = 1},
+    {.name = "shift+left extends, backspace deletes the selection",
+     .script = "<End><S-Left><S-Left><BS>",
+     .text = "ab",
+     .caret = 2,
+     .anchor = 2,
+     .changes = 1},
+    {.name = "left collapses a selection at its start",
+     .script = "<Left>X",
+     .text = "Xabcd",
+     .caret = 1,
+     .anchor = 1,
+     .changes = 1},
+    {.name = "right collapses a selection at its end",
+     .script = "<Right>X",
+     .text = "abcdX",
+     .caret = 5,
+     .anchor = 5,
+     .changes = 1},
+    {.name = "ctrl+a selects all",
+     .script = "<Home><C-a>x",
+     .text = "x",
+     .caret = 1,
+     .anchor = 1,
+     .changes = 1},
+    {.name = "ctrl+left moves by words",
+     .initial = "one two",
+     .script = "<End><C-Left>X",
+     .text = "one Xtwo",
+     .caret = 5,
+     .anchor = 5,
+     .changes = 1},
+    {.name = "the caret steps over whole characters",
+     .initial = "曲名",
+     .script = "<End><Left><BS>",
+     .text = "名",
+     .caret = 0,
+     .anchor = 0,
+     .changes = 1},
+    {.name = "shift+right selects a whole character",
+     .initial = "曲名",
+     .script = "<Home><S-Right><Del>",
+     .text = "名",
+     .caret = 0,
+     .anchor = 0,
+     .changes = 1},
+    {.name = "typed characters are stored as UTF-8",
+     .initial = "",
+     .script = "é曲",
+     .text = "é曲",
+     .caret = 5,
+     .anchor = 5,
+     .changes = 2},
+    {.name = "ctrl+c and ctrl+v copy and paste",
+     .script = "<Home><S-Right><S-Right><C-c><End><C-v>",
+     .text = "abcdab",
+     .caret = 6,
+     .anchor = 6,
+     .changes = 1,
+     .clipboardAfter = "ab"},
+    {.name = "ctrl+x cuts",
+     .script = "<Home><S-Right><C-x>",
+     .text = "bcd",
+     .caret = 0,
+     .anchor = 0,
+     .changes = 1,
+     .clipboardAfter = "a"},
+    {.name = "paste keeps the first line only",
+     .script = "<End><C-v>",
+     .text = "abcdone",
+     .caret = 7,
+     .anchor = 7,
+     .changes = 1,
+     .clipboardBefore = "one\ntwo",
+     .clipboardAfter = "one\ntwo"},
+    {.name = "shift+delete cuts and shift+insert pastes",
+     .script = "<Home><S-Right><S-Del><End><S-Ins>",
+     .text = "bcda",
+     .caret = 4,
+     .anchor = 4,
+     .changes = 2,
+     .clipboardAfter = "a"},
+    {.name = "ctrl+insert copies",
+     .script = "<Home><S-Right><C-Ins>",
+     .text = "abcd",
+     .caret = 1,
+     .anchor = 0,
+     .changes = 0,
+     .clipboardAfter = "a"},
+    {.name = "copy without a selection leaves the clipboard",
+     .script = "<End><C-c>",
+     .text = "abcd",
+     .caret = 4,
+     .anchor = 4,
+     .changes = 0,
+     .clipboardBefore = "keep",
+     .clipboardAfter = "keep"},
+    {.name = "pre-edit text is kept apart from the text",
+     .script = "<End>{かな}",
+     .text = "abcd",
+     .caret = 4,
+     .anchor = 4,
+     .changes = 0,
+     .preedit = "かな"},
+    {.name = "pre-edit ends and the commit is typed",
+     .script = "<End>{か}{}か",
+     .text = "abcdか",
+     .caret = 7,
+     .anchor = 7,
+     .changes = 1},
 };
 
 TEST_F(EditTest, ScriptsOfKeysTextAndClipboard) {
@@ -187,10 +335,12 @@ TEST_F(EditTest, SelectionMessages) {
     HWND edit = MakeEdit(c.text);
     SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
     DWORD start = 7, end = 7;
-    LRESULT packed = SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    LRESULT packed = SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, c.selStart);
     EXPECT_EQ(end, c.selEnd);
-    EXPECT_EQ(packed, static_cast<LRESULT>(MAKELONG(static_cast<WORD>(c.selStart), static_cast<WORD>(c.selEnd))));
+    EXPECT_EQ(packed, static_cast<LRESULT>(
+                          MAKELONG(static_cast<WORD>(c.selStart), static_cast<WORD>(c.selEnd))));
     EXPECT_EQ(Record()->caret, c.caret);
     DestroyWindow(m_dialog);
     m_dialog = nullptr;
@@ -318,7 +468,8 @@ TEST_F(EditTest, TheTextScrollsToKeepTheCaretInView) {
   RECT client;
   GetClientRect(edit, &client);
   const int visible = client.right - 4 - 2;  // inside the edge and the indents
-  ASSERT_GT(font.XAtOffset(text, static_cast<int>(text.size())), visible) << "the text must not fit";
+  ASSERT_GT(font.XAtOffset(text, static_cast<int>(text.size())), visible)
+      << "the text must not fit";
   std::vector<int> scrolls;
   auto caretInView = [&] {
     int x = font.XAtOffset(Record()->text, Record()->caret) - Record()->scrollX;
@@ -354,7 +505,8 @@ TEST_F(EditTest, TheTextScrollsToKeepTheCaretInView) {
 
 TEST_F(EditTest, TheDialogManagerSelectsAllOnTabAndKeepsItsKeys) {
   HWND edit = MakeEdit("abcd");
-  EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL);
+  EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0),
+            DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL);
   std::vector<HWND> focus;
   m_host.Then([&] { m_host.Key(m_dialog, VK_END); });
   m_host.Then([&] { m_host.Key(m_dialog, VK_TAB); });

@@ -37,8 +37,8 @@ class FileDialogTest : public ::testing::Test {
  protected:
   FileDialogTest() : m_driver(m_host) {
     win::InitWindowSystem(&m_host);
-    for (const char* file : {"a.mid", "SONG.MID", "b.txt", ".c.mid", "c.midi", "曲.mid", "sub/x.mid", "sub/y.txt",
-                             ".hidden/h.mid"})
+    for (const char* file : {"a.mid", "SONG.MID", "b.txt", ".c.mid", "c.midi", "曲.mid",
+                             "sub/x.mid", "sub/y.txt", ".hidden/h.mid"})
       m_tree.AddFile(file);
     m_tree.AddFolder("Zeta");
     // The process starts elsewhere, so that a change of folder shows.
@@ -273,8 +273,8 @@ TEST_F(FileDialogTest, TheKeyboardWorksTheList) {
   OPENFILENAMEA ofn = Options();
   ASSERT_TRUE(GetOpenFileNameA(&ofn));
   const std::string root = m_tree.Path();
-  EXPECT_EQ(states, (std::vector<std::string>{root + " | *.mid", root + "/sub | *.mid", root + " | *.mid",
-                                              root + " | 曲.mid"}));
+  EXPECT_EQ(states, (std::vector<std::string>{root + " | *.mid", root + "/sub | *.mid",
+                                              root + " | *.mid", root + " | 曲.mid"}));
   EXPECT_EQ(std::string(m_file), m_tree.Path("曲.mid"));
 }
 
@@ -374,8 +374,8 @@ TEST_F(FileDialogTest, AFolderThatCannotBeOpenedIsReportedAndTheDialogStays) {
   };
   const Case cases[] = {
       {"double click on a folder that cannot be read",
-       [this] { m_driver.DoubleClickLine(kList, m_driver.IndexOf(kList, "sub/")); }, m_tree.Path("sub"),
-       "アクセスが拒否されました。"},
+       [this] { m_driver.DoubleClickLine(kList, m_driver.IndexOf(kList, "sub/")); },
+       m_tree.Path("sub"), "アクセスが拒否されました。"},
       {"a typed folder that does not exist",
        [this] {
          m_driver.Type("gone/");
@@ -478,9 +478,20 @@ TEST_F(FileDialogTest, MustExistFlagsWarnAndKeepTheDialogOpen) {
 TEST_F(FileDialogTest, TheOwnerIsDisabledWhileTheDialogIsCentredOverIt) {
   static const base::DialogItemTemplate kOwnerItems[] = {
       {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 10, 50, 14, "OK"}};
-  static const base::DialogTemplate kOwner = {
-      1, false, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 20, 20, 300, 220, "owner", "ＭＳ Ｐゴシック", 9, 400,
-      false, kOwnerItems};
+  static const base::DialogTemplate kOwner = {1,
+                                              false,
+                                              WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                              0,
+                                              20,
+                                              20,
+                                              300,
+                                              220,
+                                              "owner",
+                                              "ＭＳ Ｐゴシック",
+                                              9,
+                                              400,
+                                              false,
+                                              kOwnerItems};
   HWND owner = CreateDialogIndirectParamA(&kOwner, nullptr, nullptr, 0);
   ASSERT_TRUE(owner);
   ShowWindow(owner, SW_SHOW);

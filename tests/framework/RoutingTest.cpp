@@ -10,8 +10,8 @@
 
 #include "platform/framework/Afx.h"
 #include "platform/framework/CDialog.h"
-#include "platform/framework/files/CFileException.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/files/CFileException.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"
 #include "res/Resources.h"
@@ -41,7 +41,9 @@ class TestDialog : public CDialog {
   TestDialog() : CDialog(IDD_ABOUTBOX) {}
   void OnCancelOwn() { g_calls.push_back("own cancel"); }
   void OnSelChange() { g_calls.push_back("selchange 7"); }
-  void OnSys(UINT id, LPARAM lParam) { g_calls.push_back("sys " + std::to_string(id) + " " + std::to_string(lParam)); }
+  void OnSys(UINT id, LPARAM lParam) {
+    g_calls.push_back("sys " + std::to_string(id) + " " + std::to_string(lParam));
+  }
   HCURSOR OnDrag() { return reinterpret_cast<HCURSOR>(0x55); }
   void OnThrow() { CFileException::Throw(CFileException::diskFull, 112, "/x/MidiList.txt"); }
   void OnCancel() override { g_calls.push_back("framework cancel"); }

@@ -17,18 +17,23 @@ const MessageCase kMessages[] = {
     {CFileException::none, "ｴﾗｰはありません。", "ｴﾗｰはありません。"},
     {CFileException::generic, "/music/list.txt へのｱｸｾｽ中に予期しないｴﾗｰが発生しました。",
      "無題のﾌｧｲﾙ へのｱｸｾｽ中に予期しないｴﾗｰが発生しました。"},
-    {CFileException::fileNotFound, "/music/list.txt が見つかりません。", "無題のﾌｧｲﾙ が見つかりません。"},
+    {CFileException::fileNotFound, "/music/list.txt が見つかりません。",
+     "無題のﾌｧｲﾙ が見つかりません。"},
     {CFileException::badPath, "/music/list.txt は無効なﾊﾟｽです。", "無題のﾌｧｲﾙ は無効なﾊﾟｽです。"},
-    {CFileException::tooManyOpenFiles, "開いているﾌｧｲﾙが多すぎるため /music/list.txt を開けませんでした。",
+    {CFileException::tooManyOpenFiles,
+     "開いているﾌｧｲﾙが多すぎるため /music/list.txt を開けませんでした。",
      "開いているﾌｧｲﾙが多すぎるため 無題のﾌｧｲﾙ を開けませんでした。"},
-    {CFileException::accessDenied, "/music/list.txt へのｱｸｾｽは拒否されました。", "無題のﾌｧｲﾙ へのｱｸｾｽは拒否されました。"},
+    {CFileException::accessDenied, "/music/list.txt へのｱｸｾｽは拒否されました。",
+     "無題のﾌｧｲﾙ へのｱｸｾｽは拒否されました。"},
     {CFileException::invalidFile, "/music/list.txt へ無効なﾌｧｲﾙ ﾊﾝﾄﾞﾙが関連付けられています。",
      "無題のﾌｧｲﾙ へ無効なﾌｧｲﾙ ﾊﾝﾄﾞﾙが関連付けられています。"},
     {CFileException::removeCurrentDir, "ｶﾚﾝﾄ ﾃﾞｨﾚｸﾄﾘ /music/list.txt は削除できません。",
      "ｶﾚﾝﾄ ﾃﾞｨﾚｸﾄﾘ 無題のﾌｧｲﾙ は削除できません。"},
-    {CFileException::directoryFull, "/music/list.txt を作成できません。そのﾃﾞｨﾚｸﾄﾘはいっぱいです。 ",
+    {CFileException::directoryFull,
+     "/music/list.txt を作成できません。そのﾃﾞｨﾚｸﾄﾘはいっぱいです。 ",
      "無題のﾌｧｲﾙ を作成できません。そのﾃﾞｨﾚｸﾄﾘはいっぱいです。 "},
-    {CFileException::badSeek, "/music/list.txt のｼｰｸに失敗しました", "無題のﾌｧｲﾙ のｼｰｸに失敗しました"},
+    {CFileException::badSeek, "/music/list.txt のｼｰｸに失敗しました",
+     "無題のﾌｧｲﾙ のｼｰｸに失敗しました"},
     {CFileException::hardIO, "/music/list.txt へのｱｸｾｽ中にﾊｰﾄﾞｳｪｱ I/O ｴﾗｰが報告されました。",
      "無題のﾌｧｲﾙ へのｱｸｾｽ中にﾊｰﾄﾞｳｪｱ I/O ｴﾗｰが報告されました。"},
     {CFileException::sharingViolation, "/music/list.txt へのｱｸｾｽ中に共有違反が発生しました。",
@@ -37,13 +42,15 @@ const MessageCase kMessages[] = {
      "無題のﾌｧｲﾙ へのｱｸｾｽ中にﾛｯｷﾝｸﾞ違反が発生しました。"},
     {CFileException::diskFull, "/music/list.txt へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。",
      "無題のﾌｧｲﾙ へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。"},
-    {CFileException::endOfFile, "/music/list.txt のﾌｧｲﾙの終わりです。", "無題のﾌｧｲﾙ のﾌｧｲﾙの終わりです。"},
+    {CFileException::endOfFile, "/music/list.txt のﾌｧｲﾙの終わりです。",
+     "無題のﾌｧｲﾙ のﾌｧｲﾙの終わりです。"},
 };
 
 TEST(CFileExceptionTest, EveryCauseHasItsMessageWithTheFileNameOrUntitled) {
   for (const auto& row : kMessages) {
     SCOPED_TRACE(row.cause);
-    EXPECT_EQ(CFileException(row.cause, -1, "/music/list.txt").GetErrorMessage().str(), row.withName);
+    EXPECT_EQ(CFileException(row.cause, -1, "/music/list.txt").GetErrorMessage().str(),
+              row.withName);
     EXPECT_EQ(CFileException(row.cause, -1, nullptr).GetErrorMessage().str(), row.untitled);
     EXPECT_EQ(CFileException(row.cause, -1, "").GetErrorMessage().str(), row.untitled);
   }
@@ -100,10 +107,10 @@ TEST(CFileExceptionTest, ErrnoMapsToTheErrorCodeOfTheSameMeaningAndItsCause) {
 
 TEST(CFileExceptionTest, ErrorCodesFoldIntoCausesByTheTable) {
   const std::pair<LONG, int> cases[] = {
-      {0, 0},    {2, 2},   {6, 2},    {107, 2}, {3, 3},   {206, 3},  {267, 3},  {4, 4},   {113, 4},  {5, 5},
-      {183, 5},  {999, 5}, {11, 6},   {193, 6}, {16, 7},  {145, 7},  {62, 8},   {24, 9},  {132, 9},  {20, 10},
-      {997, 10}, {32, 11}, {33, 12},  {167, 12}, {39, 13}, {112, 13}, {38, 14},  {1, 1},   {7, 1},    {31, 1},
-      {1000, 1}, {-1, 1},  {1117, 1},
+      {0, 0},   {2, 2},   {6, 2},    {107, 2},  {3, 3},   {206, 3},  {267, 3}, {4, 4},    {113, 4},
+      {5, 5},   {183, 5}, {999, 5},  {11, 6},   {193, 6}, {16, 7},   {145, 7}, {62, 8},   {24, 9},
+      {132, 9}, {20, 10}, {997, 10}, {32, 11},  {33, 12}, {167, 12}, {39, 13}, {112, 13}, {38, 14},
+      {1, 1},   {7, 1},   {31, 1},   {1000, 1}, {-1, 1},  {1117, 1},
   };
   for (const auto& [code, cause] : cases) {
     EXPECT_EQ(CFileException::OsErrorToCause(code), cause) << "error code " << code;

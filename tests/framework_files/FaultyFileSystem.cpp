@@ -6,13 +6,16 @@ void FaultyFileSystem::Fail(FsCall call, std::string pathSuffix, int err) {
   m_faults.push_back({call, std::move(pathSuffix), err});
 }
 
-void FaultyFileSystem::SetLink(std::string path, std::string target) { m_links[std::move(path)] = std::move(target); }
+void FaultyFileSystem::SetLink(std::string path, std::string target) {
+  m_links[std::move(path)] = std::move(target);
+}
 
 int FaultyFileSystem::FaultFor(FsCall call, const std::string& path) const {
   for (const auto& fault : m_faults) {
     if (fault.call != call) continue;
     const std::string& suffix = fault.pathSuffix;
-    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (path.size() >= suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
       return fault.err;
     }
   }

@@ -62,13 +62,22 @@ std::vector<ReadCase> ReadCases() {
       {"LF only", "a\nb\n", {"a", "b"}},
       {"lone CR stays in the line", "a\rb\r\nc\r", {"a\rb", "c\r"}},
       {"CR before CR LF", "a\r\r\nb\r\n", {"a\r", "b"}},
-      {"0x1A ends the file", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
-      {"0x1A first", "\x1a" "a\r\n", {}},
-      {"NUL ends the text, the rest is the next line", std::string("a\0b\r\nc\r\n", 8), {"a", "b", "c"}},
+      {"0x1A ends the file",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"0x1A first",
+       "\x1a"
+       "a\r\n",
+       {}},
+      {"NUL ends the text, the rest is the next line",
+       std::string("a\0b\r\nc\r\n", 8),
+       {"a", "b", "c"}},
       {"blank lines are skipped, the rest is read", "a\r\n\r\n\nb\r\n", {"a", "b"}},
       {"1000-byte path", longPath + "\r\n" + "x\r\n", {longPath, "x"}},
       {"CR LF across the read buffer", acrossBuffers + "\r\nnext\r\n", {acrossBuffers, "next"}},
-      {"UTF-8 and Shift-JIS kept byte for byte", "/home/ユーザー/曲.mid\r\nC:\\\x83\x7E\x83\x85.mid\r\n",
+      {"UTF-8 and Shift-JIS kept byte for byte",
+       "/home/ユーザー/曲.mid\r\nC:\\\x83\x7E\x83\x85.mid\r\n",
        {"/home/ユーザー/曲.mid", "C:\\\x83\x7E\x83\x85.mid"}},
       {"no final line end", "a\r\nb", {"a", "b"}},
       {"empty file", "", {}},
@@ -197,8 +206,8 @@ struct FailureCase {
   // Prepares the failure: changes the directory for real, or fails a call at
   // the seam when the real change would not bind this process.
   std::function<void(const TestDirectory&, FaultyFileSystem&)> arrange;
-  bool save;          // a save, or else a load
-  std::string path;   // the path passed, relative to the test directory
+  bool save;            // a save, or else a load
+  std::string path;     // the path passed, relative to the test directory
   const char* message;  // the message after the path
 };
 
@@ -209,8 +218,10 @@ std::vector<FailureCase> FailureCases() {
   auto none = [](const TestDirectory&, FaultyFileSystem&) {};
   return {
       {"read-only list file",
-       [list](const TestDirectory& dir, FaultyFileSystem&) { ::chmod(dir.Path(list).c_str(), 0444); }, true, list,
-       " へのｱｸｾｽは拒否されました。"},
+       [list](const TestDirectory& dir, FaultyFileSystem&) {
+         ::chmod(dir.Path(list).c_str(), 0444);
+       },
+       true, list, " へのｱｸｾｽは拒否されました。"},
       {"read-only directory",
        [bypassed, temp](const TestDirectory& dir, FaultyFileSystem& faulty) {
          if (bypassed) {
@@ -230,16 +241,24 @@ std::vector<FailureCase> FailureCases() {
        },
        false, list, " へのｱｸｾｽは拒否されました。"},
       {"read error after open",
-       [list](const TestDirectory&, FaultyFileSystem& faulty) { faulty.Fail(FsCall::Read, "/" + list, EIO); }, false,
-       list, " へのｱｸｾｽ中に予期しないｴﾗｰが発生しました。"},
+       [list](const TestDirectory&, FaultyFileSystem& faulty) {
+         faulty.Fail(FsCall::Read, "/" + list, EIO);
+       },
+       false, list, " へのｱｸｾｽ中に予期しないｴﾗｰが発生しました。"},
       {"disk full while writing lines",
-       [temp](const TestDirectory&, FaultyFileSystem& faulty) { faulty.Fail(FsCall::Write, temp, ENOSPC); }, true,
-       list, " へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。"},
+       [temp](const TestDirectory&, FaultyFileSystem& faulty) {
+         faulty.Fail(FsCall::Write, temp, ENOSPC);
+       },
+       true, list, " へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。"},
       {"sync to disk fails",
-       [temp](const TestDirectory&, FaultyFileSystem& faulty) { faulty.Fail(FsCall::Fsync, temp, EIO); }, true, list,
-       " へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。"},
+       [temp](const TestDirectory&, FaultyFileSystem& faulty) {
+         faulty.Fail(FsCall::Fsync, temp, EIO);
+       },
+       true, list, " へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。"},
       {"rename fails",
-       [list](const TestDirectory&, FaultyFileSystem& faulty) { faulty.Fail(FsCall::Rename, "/" + list, EBUSY); },
+       [list](const TestDirectory&, FaultyFileSystem& faulty) {
+         faulty.Fail(FsCall::Rename, "/" + list, EBUSY);
+       },
        true, list, " へのｱｸｾｽ中に共有違反が発生しました。"},
       {"path is a directory, saved", none, true, "folder", " へのｱｸｾｽは拒否されました。"},
       {"path is a directory, loaded", none, false, "folder", " へのｱｸｾｽは拒否されました。"},

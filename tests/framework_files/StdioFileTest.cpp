@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr UINT kWriteText = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText;
+constexpr UINT kWriteText =
+    CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText;
 
 TEST(StdioFileTest, TextModeWritesCrLfAndBinaryModeWritesBytesAsGiven) {
   TestDirectory dir;
@@ -70,7 +71,9 @@ TEST(StdioFileTest, FileLeftOpenIsWrittenOutWhenDestroyed) {
 TEST(StdioFileTest, ReadTranslatesLineEndsAndStopsAtTheEndMark) {
   TestDirectory dir;
   std::string path = dir.Path("in.txt");
-  TestDirectory::WriteBytes(path, "a\r\nb\rc\x1a" "after");
+  TestDirectory::WriteBytes(path,
+                            "a\r\nb\rc\x1a"
+                            "after");
   CStdioFile file;
   ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::typeText));
   char buffer[32] = {};
@@ -172,7 +175,8 @@ TEST(FileOpenTest, FailureToOpenDescribesCauseCodeAndTheNameAsGiven) {
   };
   const Case cases[] = {
       {dir.Path("missing.txt"), CFile::modeRead, CFileException::fileNotFound, 2},
-      {dir.Path("no-dir/list.txt"), CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound, 2},
+      {dir.Path("no-dir/list.txt"), CFile::modeCreate | CFile::modeWrite,
+       CFileException::fileNotFound, 2},
       {dir.Path("plain/list.txt"), CFile::modeRead, CFileException::badPath, 3},
       {dir.Path(""), CFile::modeRead, CFileException::accessDenied, 5},  // a directory
       {dir.Path(std::string(300, 'n')), CFile::modeRead, CFileException::badPath, 206},

@@ -25,8 +25,8 @@ TestDirectory::TestDirectory() {
 TestDirectory::~TestDirectory() {
   std::error_code ignored;
   ::chmod(m_path.c_str(), 0700);
-  for (auto it = fs::recursive_directory_iterator(m_path, ignored); it != fs::recursive_directory_iterator();
-       it.increment(ignored)) {
+  for (auto it = fs::recursive_directory_iterator(m_path, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0700);
   }
   fs::remove_all(m_path, ignored);

@@ -28,7 +28,8 @@ TEST_P(ClickCounterTest, SecondQuickPressInPlaceIsTheDoubleClick) {
   const int windows[2] = {};
   int index = 0;
   for (const Press& press : GetParam().presses) {
-    EXPECT_EQ(counter.Press(&windows[press.window], press.button, press.time, press.x, press.y), press.isDouble)
+    EXPECT_EQ(counter.Press(&windows[press.window], press.button, press.time, press.x, press.y),
+              press.isDouble)
         << "press " << index;
     ++index;
   }
@@ -49,10 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 1, 1100, 10, 10, true},
                    {0, 1, 1200, 10, 10, false},
                    {0, 1, 1300, 10, 10, true}}},
-        ClickCase{"SlowThenQuick",
-                  {{0, 1, 1000, 10, 10, false}, {0, 1, 2000, 10, 10, false}, {0, 1, 2100, 10, 10, true}}},
+        ClickCase{
+            "SlowThenQuick",
+            {{0, 1, 1000, 10, 10, false}, {0, 1, 2000, 10, 10, false}, {0, 1, 2100, 10, 10, true}}},
         ClickCase{"RightDouble", {{0, 3, 1000, 10, 10, false}, {0, 3, 1100, 10, 10, true}}},
-        ClickCase{"TimeWrapsAround", {{0, 1, 0xFFFFFF00u, 10, 10, false}, {0, 1, 0x00000050u, 10, 10, true}}}),
+        ClickCase{"TimeWrapsAround",
+                  {{0, 1, 0xFFFFFF00u, 10, 10, false}, {0, 1, 0x00000050u, 10, 10, true}}}),
     [](const testing::TestParamInfo<ClickCase>& row) { return row.param.name; });
 
 }  // namespace

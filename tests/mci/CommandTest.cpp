@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <climits>
-#include <fstream>
-#include <vector>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -28,12 +28,13 @@ using mci::Keyword;
 using mci::ToNumber;
 using mci::Verb;
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
 
 TEST(CommandParserTest, SplitsWordsAndQuotedNames) {
   Command command;
-  ASSERT_EQ(CommandParser::Parse("open \"/tmp/a b/c d.mid\"  TYPE Sequencer\talias myseq",
-                                 command),
+  ASSERT_EQ(CommandParser::Parse("open \"/tmp/a b/c d.mid\"  TYPE Sequencer\talias myseq", command),
             Error::None);
   EXPECT_EQ(command.verb, Verb::Open);
   EXPECT_EQ(command.device, "/tmp/a b/c d.mid");
@@ -190,14 +191,16 @@ TEST_P(CommandMisuseTest, FailsWithItsErrorAndChangesNothing) {
 std::string Write(const std::string& dir, const std::string& name, const Bytes& bytes) {
   const std::string path = dir + "/" + name;
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Misuse, CommandMisuseTest,
     ::testing::Values(
-        MisuseCase{"PlayUnknownAlias", [](auto&, auto&) { return std::string("play other notify"); },
+        MisuseCase{"PlayUnknownAlias",
+                   [](auto&, auto&) { return std::string("play other notify"); },
                    Error::UnknownAlias},
         MisuseCase{"StopUnknownAlias", [](auto&, auto&) { return std::string("stop other"); },
                    Error::UnknownAlias},
@@ -210,11 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"DuplicateAliasOtherCase",
                    [](auto& path, auto&) { return "open \"" + path + "\" alias MySeq"; },
                    Error::DuplicateAlias},
-        MisuseCase{"EmptyAlias", [](auto& path, auto&) { return "open \"" + path + "\" alias \"\""; },
+        MisuseCase{"EmptyAlias",
+                   [](auto& path, auto&) { return "open \"" + path + "\" alias \"\""; },
                    Error::MissingArgument},
-        MisuseCase{"OtherDeviceType",
-                   [](auto& path, auto&) { return "open \"" + path + "\" type waveaudio alias other"; },
-                   Error::UnsupportedDeviceType},
+        MisuseCase{
+            "OtherDeviceType",
+            [](auto& path, auto&) { return "open \"" + path + "\" type waveaudio alias other"; },
+            Error::UnsupportedDeviceType},
         MisuseCase{"MissingFile",
                    [](auto&, auto& dir) { return "open \"" + dir + "/none.mid\" alias other"; },
                    Error::FileNotFound},
@@ -245,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return "open \"" + Write(dir, "bad.mid", bytes) + "\" alias other";
                    },
                    Error::DamagedMidiFile},
-        MisuseCase{"PathWithQuote", [](auto& path, auto&) { return "open \"" + path + "\"\" alias other"; },
+        MisuseCase{"PathWithQuote",
+                   [](auto& path, auto&) { return "open \"" + path + "\"\" alias other"; },
                    Error::BadQuoting},
         MisuseCase{"TooLong",
                    [](auto&, auto&) {

@@ -42,7 +42,9 @@ inline BOOL RecordPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return TRUE;
 }
 
-inline HWND FakeWindow(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
+inline HWND FakeWindow(std::uintptr_t n) {
+  return reinterpret_cast<HWND>(n);
+}
 
 class MciFixture : public ::testing::Test {
  protected:

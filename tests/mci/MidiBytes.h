@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace miditest {
@@ -47,12 +47,18 @@ inline Bytes Header(std::uint16_t format, std::uint16_t tracks, std::uint16_t di
   return Chunk("MThd", Cat({BigEndian(format, 2), BigEndian(tracks, 2), BigEndian(division, 2)}));
 }
 
-inline Bytes Track(const Bytes& events) { return Chunk("MTrk", events); }
+inline Bytes Track(const Bytes& events) {
+  return Chunk("MTrk", events);
+}
 
 // One event: the delta time followed by the event's bytes.
-inline Bytes Ev(std::uint32_t delta, const Bytes& event) { return Cat({VarLen(delta), event}); }
+inline Bytes Ev(std::uint32_t delta, const Bytes& event) {
+  return Cat({VarLen(delta), event});
+}
 
-inline Bytes EndOfTrack(std::uint32_t delta = 0) { return Ev(delta, {0xFF, 0x2F, 0x00}); }
+inline Bytes EndOfTrack(std::uint32_t delta = 0) {
+  return Ev(delta, {0xFF, 0x2F, 0x00});
+}
 
 inline Bytes Tempo(std::uint32_t delta, std::uint32_t usPerQuarter) {
   return Ev(delta, Cat({{0xFF, 0x51, 0x03}, BigEndian(usPerQuarter, 3)}));
@@ -68,7 +74,8 @@ class TempFile {
     std::filesystem::create_directories(m_dir);
     m_path = (m_dir / name).string();
     std::ofstream out(m_path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   ~TempFile() {
     std::error_code ignored;
@@ -88,9 +95,8 @@ class TempFile {
 // end of track 480 ticks later; 480 ticks per quarter at the default tempo,
 // so the note lasts 0.5 s and the song 1 s.
 inline Bytes OneNoteSong() {
-  return Cat({Header(0, 1, 480),
-              Track(Cat({Ev(0, {0xC0, 0x00}), Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}),
-                         EndOfTrack(480)}))});
+  return Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0xC0, 0x00}), Ev(0, {0x90, 60, 100}),
+                                            Ev(480, {0x80, 60, 0}), EndOfTrack(480)}))});
 }
 
 }  // namespace miditest

@@ -23,7 +23,9 @@ using namespace std::chrono_literals;
 constexpr const char* kOffline = "offline";
 constexpr std::uintptr_t kWindow = 0x200;
 
-std::int64_t FramesOf(std::int64_t ms) { return ms * mci::testing::SampleRate() / 1000; }
+std::int64_t FramesOf(std::int64_t ms) {
+  return ms * mci::testing::SampleRate() / 1000;
+}
 
 double Rms(const std::vector<float>& samples) {
   double sum = 0;
@@ -81,7 +83,9 @@ struct Steps {
   std::vector<std::string> steps;
 };
 
-void PrintTo(const Steps& steps, std::ostream* out) { *out << steps.name; }
+void PrintTo(const Steps& steps, std::ostream* out) {
+  *out << steps.name;
+}
 
 // The ways in which the playing song gives way with nothing playing after
 // it, as a program moves on to its next song.
@@ -119,13 +123,13 @@ TEST_P(SongChangeTest, WithoutAPlayTheOutputClosesWhenTheGraceEnds) {
   EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SongChangeTest,
-    ::testing::Values(Steps{"CloseAfterTheEnd", {"end", "close a"}},
-                      Steps{"CloseWhilePlaying", {"close a"}},
-                      Steps{"AnotherCloseDuringTheGrace", {"close a", "close e"}},
-                      Steps{"PlayOfASongThatEndsAtOnce", {"play e"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, SongChangeTest,
+                         ::testing::Values(Steps{"CloseAfterTheEnd", {"end", "close a"}},
+                                           Steps{"CloseWhilePlaying", {"close a"}},
+                                           Steps{"AnotherCloseDuringTheGrace",
+                                                 {"close a", "close e"}},
+                                           Steps{"PlayOfASongThatEndsAtOnce", {"play e"}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Stop and shutdown close the output at once, whether a song was playing or
 // the output was being kept after one.

@@ -29,7 +29,9 @@ float Peak(const std::vector<float>& samples, std::size_t from = 0) {
   return peak;
 }
 
-std::int64_t FramesOf(std::int64_t ms) { return ms * mci::testing::SampleRate() / 1000; }
+std::int64_t FramesOf(std::int64_t ms) {
+  return ms * mci::testing::SampleRate() / 1000;
+}
 
 class PlaybackTest : public MciFixture {
  protected:
@@ -86,15 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         SongCase{"FormatZero", OneNoteSong(), 1000},
         // The tempo track doubles the speed, then halves it mid-song; the last
         // note ends after the end of every other track.
-        SongCase{"FormatOneWithTempoMap",
-                 Cat({Header(1, 2, 96), Track(Cat({Tempo(0, 250000), Tempo(96, 1000000),
-                                                   EndOfTrack()})),
-                      Track(Cat({Ev(0, {0xC0, 0}), Ev(0, {0x90, 60, 100}), Ev(96, {0x80, 60, 0}),
-                                 Ev(0, {0x91, 64, 100}), Ev(96, {0x81, 64, 0}), EndOfTrack()}))}),
-                 1250},
-        SongCase{"NoEndOfTrackEndsAtLastEvent",
-                 Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 60, 100}), Ev(720, {0x80, 60, 0})}))}),
-                 750}),
+        SongCase{
+            "FormatOneWithTempoMap",
+            Cat({Header(1, 2, 96), Track(Cat({Tempo(0, 250000), Tempo(96, 1000000), EndOfTrack()})),
+                 Track(Cat({Ev(0, {0xC0, 0}), Ev(0, {0x90, 60, 100}), Ev(96, {0x80, 60, 0}),
+                            Ev(0, {0x91, 64, 100}), Ev(96, {0x81, 64, 0}), EndOfTrack()}))}),
+            1250},
+        SongCase{
+            "NoEndOfTrackEndsAtLastEvent",
+            Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 60, 100}), Ev(720, {0x80, 60, 0})}))}),
+            750}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlaybackTest, SoundsWhilePlayingAndStopAbortsAndSilencesAtOnce) {
@@ -125,8 +128,8 @@ TEST_F(PlaybackTest, SoundsWhilePlayingAndStopAbortsAndSilencesAtOnce) {
 
 TEST_F(PlaybackTest, EventsSoundAtTheirOwnTimeWithinAPeriod) {
   // The note starts 250 ms in, which is inside a render call, not at its edge.
-  TempFile file(Cat({Header(0, 1, 480),
-                     Track(Cat({Ev(240, {0x90, 72, 110}), Ev(480, {0x80, 72, 0}), EndOfTrack()}))}));
+  TempFile file(Cat({Header(0, 1, 480), Track(Cat({Ev(240, {0x90, 72, 110}), Ev(480, {0x80, 72, 0}),
+                                                   EndOfTrack()}))}));
   Open(file);
   ASSERT_EQ(Send("play myseq"), 0u);
   const std::vector<float> samples = Render(FramesOf(400));
@@ -281,8 +284,7 @@ class DamagedPlaybackTest : public PlaybackTest, public ::testing::WithParamInte
 
 TEST_P(DamagedPlaybackTest, FailsTheOpenOrPlaysToItsEnd) {
   TempFile file(GetParam().bytes);
-  const MCIERROR error =
-      Send("open \"" + file.Path() + "\" type sequencer alias myseq");
+  const MCIERROR error = Send("open \"" + file.Path() + "\" type sequencer alias myseq");
   ASSERT_EQ(error, ToNumber(GetParam().openError));
   if (error != 0) {
     EXPECT_EQ(Send("play myseq notify", FakeWindow(kWindow)), ToNumber(Error::UnknownAlias));

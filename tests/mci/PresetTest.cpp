@@ -32,8 +32,12 @@ MidiEvent At(std::int64_t ms, std::initializer_list<int> bytes) {
   return event;
 }
 
-constexpr PresetUse Melodic(int bank, int program) { return {bank, program, false}; }
-constexpr PresetUse Drums(int kit) { return {0, kit, true}; }
+constexpr PresetUse Melodic(int bank, int program) {
+  return {bank, program, false};
+}
+constexpr PresetUse Drums(int kit) {
+  return {0, kit, true};
+}
 
 TEST(PresetScanTest, FindsWhatEachChannelSelects) {
   struct Case {
@@ -102,9 +106,8 @@ Bytes Programs(std::initializer_list<int> programs) {
                                  static_cast<std::uint8_t>(program)})});
     ++channel;
   }
-  return Cat({Header(0, 1, 480),
-              Track(Cat({events, Ev(0, {0x90, 60, 100}), Ev(kSecond / 2, {0x80, 60, 0}),
-                         EndOfTrack()}))});
+  return Cat({Header(0, 1, 480), Track(Cat({events, Ev(0, {0x90, 60, 100}),
+                                            Ev(kSecond / 2, {0x80, 60, 0}), EndOfTrack()}))});
 }
 
 double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) {
@@ -229,9 +232,9 @@ TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
 TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
   // The small SoundFont has no bank 8, so its program 4 comes from bank 0;
   // the large one has it. What is held tells which one plays.
-  TempFile song(Cat({Header(0, 1, 480),
-                     Track(Cat({Ev(0, {0xB0, 0, 8}), Ev(0, {0xC0, 4}), Ev(0, {0x90, 60, 90}),
-                                Ev(kSecond, {0x80, 60, 0}), EndOfTrack()}))}));
+  TempFile song(Cat(
+      {Header(0, 1, 480), Track(Cat({Ev(0, {0xB0, 0, 8}), Ev(0, {0xC0, 4}), Ev(0, {0x90, 60, 90}),
+                                     Ev(kSecond, {0x80, 60, 0}), EndOfTrack()}))}));
   const std::filesystem::path config = std::filesystem::path(song.Path()).parent_path();
   std::filesystem::create_directories(config / "vusk");
   const auto useSoundFont = [&](const char* path) {

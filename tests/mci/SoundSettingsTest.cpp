@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -186,9 +186,9 @@ TEST(SoundSettingsTest, ANewSoundFontReplacesTheOldLinesAndKeepsTheRest) {
     SCOPED_TRACE(c.before);
     EXPECT_EQ(mci::WithSoundFont(c.before, "/n.sf2"), c.after);
     std::vector<std::string> problems;
-    EXPECT_EQ(mci::ParseSoundSettings(mci::WithSoundFont(c.before, "/n.sf2"), "f", problems)
-                  .soundFonts,
-              std::vector<std::string>{"/n.sf2"});
+    EXPECT_EQ(
+        mci::ParseSoundSettings(mci::WithSoundFont(c.before, "/n.sf2"), "f", problems).soundFonts,
+        std::vector<std::string>{"/n.sf2"});
   }
 }
 

@@ -25,7 +25,8 @@ TEST(ControlGeometryTest, ScrollBarSitsInsideTheEdgeAtTheRight) {
   EXPECT_TRUE(layout.hasThumb);
 
   // With a plain border the bar is one pixel further out.
-  const ScrollBarLayout bordered = ComputeScrollBar(RECT{10, 20, 210, 160}, false, true, {true, true, 0, 100, 10});
+  const ScrollBarLayout bordered =
+      ComputeScrollBar(RECT{10, 20, 210, 160}, false, true, {true, true, 0, 100, 10});
   EXPECT_EQ(bordered.bar, (RECT{193, 21, 209, 159}));
   EXPECT_EQ(ListLinesRect(ListBox({true, true, 0, 100, 10})), (RECT{12, 22, 192, 158}));
   EXPECT_EQ(ListLinesRect(ListBox({})), (RECT{12, 22, 208, 158}));
@@ -37,19 +38,21 @@ struct ThumbCase {
   int page;
   bool enabled;
   bool hasThumb;
-  int thumbTop;     // relative to the track
+  int thumbTop;  // relative to the track
   int thumbHeight;
 };
 
 void PrintTo(const ThumbCase& c, std::ostream* os) {
-  *os << "position " << c.position << " of " << c.maximum << " page " << c.page << (c.enabled ? "" : " disabled");
+  *os << "position " << c.position << " of " << c.maximum << " page " << c.page
+      << (c.enabled ? "" : " disabled");
 }
 
 class ThumbTest : public testing::TestWithParam<ThumbCase> {};
 
 TEST_P(ThumbTest, SizeAndPlaceFollowPageAndPosition) {
   const ThumbCase& c = GetParam();
-  const ScrollBarLayout layout = ComputeScrollBar(ListBox({true, c.enabled, c.position, c.maximum, c.page}));
+  const ScrollBarLayout layout =
+      ComputeScrollBar(ListBox({true, c.enabled, c.position, c.maximum, c.page}));
   ASSERT_EQ(layout.hasThumb, c.hasThumb);
   if (!c.hasThumb) return;
   EXPECT_EQ(layout.thumb.top - layout.track.top, c.thumbTop);
@@ -59,24 +62,27 @@ TEST_P(ThumbTest, SizeAndPlaceFollowPageAndPosition) {
 }
 
 // The track is 104 pixels tall.
-INSTANTIATE_TEST_SUITE_P(Cases, ThumbTest,
-                         testing::Values(ThumbCase{0, 20, 10, true, true, 0, 52},
-                                         ThumbCase{10, 20, 10, true, true, 52, 52},
-                                         ThumbCase{5, 20, 10, true, true, 26, 52},
-                                         ThumbCase{99, 20, 10, true, true, 52, 52},   // clamped to the end
-                                         ThumbCase{-3, 20, 10, true, true, 0, 52},    // clamped to the start
-                                         ThumbCase{0, 1000, 10, true, true, 0, 8},    // the minimum size
-                                         ThumbCase{990, 1000, 10, true, true, 96, 8},
-                                         ThumbCase{0, 10, 10, true, false, 0, 0},     // nothing to scroll
-                                         ThumbCase{0, 0, 0, true, false, 0, 0},
-                                         ThumbCase{3, 20, 10, false, false, 0, 0}));  // disabled
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThumbTest,
+    testing::Values(ThumbCase{0, 20, 10, true, true, 0, 52},
+                    ThumbCase{10, 20, 10, true, true, 52, 52},
+                    ThumbCase{5, 20, 10, true, true, 26, 52},
+                    ThumbCase{99, 20, 10, true, true, 52, 52},  // clamped to the end
+                    ThumbCase{-3, 20, 10, true, true, 0, 52},   // clamped to the start
+                    ThumbCase{0, 1000, 10, true, true, 0, 8},   // the minimum size
+                    ThumbCase{990, 1000, 10, true, true, 96, 8},
+                    ThumbCase{0, 10, 10, true, false, 0, 0},  // nothing to scroll
+                    ThumbCase{0, 0, 0, true, false, 0, 0},
+                    ThumbCase{3, 20, 10, false, false, 0, 0}));  // disabled
 
 struct HitCase {
   POINT pt;
   ScrollPart part;
 };
 
-void PrintTo(const HitCase& c, std::ostream* os) { *os << c.pt.x << "," << c.pt.y; }
+void PrintTo(const HitCase& c, std::ostream* os) {
+  *os << c.pt.x << "," << c.pt.y;
+}
 
 class HitTest : public testing::TestWithParam<HitCase> {};
 
@@ -86,16 +92,16 @@ TEST_P(HitTest, FindsThePartUnderThePoint) {
   EXPECT_EQ(HitTestScrollBar(layout, GetParam().pt), GetParam().part);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, HitTest,
-                         testing::Values(HitCase{{192, 22}, ScrollPart::LineUp}, HitCase{{207, 37}, ScrollPart::LineUp},
-                                         HitCase{{200, 38}, ScrollPart::PageUp},
-                                         HitCase{{200, 63}, ScrollPart::PageUp}, HitCase{{200, 64}, ScrollPart::Thumb},
-                                         HitCase{{200, 115}, ScrollPart::Thumb},
-                                         HitCase{{200, 116}, ScrollPart::PageDown},
-                                         HitCase{{200, 142}, ScrollPart::LineDown},
-                                         HitCase{{200, 157}, ScrollPart::LineDown},
-                                         HitCase{{200, 158}, ScrollPart::None}, HitCase{{191, 80}, ScrollPart::None},
-                                         HitCase{{208, 80}, ScrollPart::None}));
+INSTANTIATE_TEST_SUITE_P(
+    Points, HitTest,
+    testing::Values(HitCase{{192, 22}, ScrollPart::LineUp}, HitCase{{207, 37}, ScrollPart::LineUp},
+                    HitCase{{200, 38}, ScrollPart::PageUp}, HitCase{{200, 63}, ScrollPart::PageUp},
+                    HitCase{{200, 64}, ScrollPart::Thumb}, HitCase{{200, 115}, ScrollPart::Thumb},
+                    HitCase{{200, 116}, ScrollPart::PageDown},
+                    HitCase{{200, 142}, ScrollPart::LineDown},
+                    HitCase{{200, 157}, ScrollPart::LineDown},
+                    HitCase{{200, 158}, ScrollPart::None}, HitCase{{191, 80}, ScrollPart::None},
+                    HitCase{{208, 80}, ScrollPart::None}));
 
 TEST(ControlGeometryTest, TrackWithoutThumbIsNotAPagingArea) {
   const ScrollBarLayout layout = ComputeScrollBar(ListBox({true, true, 0, 5, 10}));
@@ -149,8 +155,9 @@ TEST(ControlGeometryTest, MenuLineWidthMakesRoomForTheAcceleratorText) {
   const Font& font = test::DialogFont();
   const int label = font.MeasureLine("閉じる(C)", false).cx;
   EXPECT_EQ(MenuLineWidth(font, "閉じる(&C)"), kMenuTextIndent + label + kMenuRightMargin);
-  EXPECT_EQ(MenuLineWidth(font, "閉じる(&C)\tAlt+F4"),
-            kMenuTextIndent + label + kMenuAccelGap + font.MeasureLine("Alt+F4", false).cx + kMenuRightMargin);
+  EXPECT_EQ(MenuLineWidth(font, "閉じる(&C)\tAlt+F4"), kMenuTextIndent + label + kMenuAccelGap +
+                                                           font.MeasureLine("Alt+F4", false).cx +
+                                                           kMenuRightMargin);
   EXPECT_GT(MenuLineHeight(font, false), font.Height());
   EXPECT_LT(MenuLineHeight(font, true), MenuLineHeight(font, false));
 }

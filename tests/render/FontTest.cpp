@@ -34,7 +34,8 @@ TEST(FontTest, BaseUnitsAreTheClassicAverageOfTheLetters) {
   EXPECT_GT(font.Ascent(), 0);
   EXPECT_LT(font.Ascent(), font.Height());
 
-  const int letters = font.MeasureLine("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false).cx;
+  const int letters =
+      font.MeasureLine("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false).cx;
   EXPECT_EQ(font.BaseUnitX(), (letters / 26 + 1) / 2);
 }
 
@@ -62,7 +63,9 @@ struct PrefixCase {
   const char* plain;  // the text that must measure the same without processing
 };
 
-void PrintTo(const PrefixCase& c, std::ostream* os) { *os << '"' << c.withPrefix << '"'; }
+void PrintTo(const PrefixCase& c, std::ostream* os) {
+  *os << '"' << c.withPrefix << '"';
+}
 
 class PrefixMeasureTest : public testing::TestWithParam<PrefixCase> {};
 
@@ -75,8 +78,8 @@ TEST_P(PrefixMeasureTest, MeasuresWhatIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefixMeasureTest,
                          testing::Values(PrefixCase{"A&&B", "A&B"}, PrefixCase{"&Play", "Play"},
-                                         PrefixCase{"再生(&P)", "再生(P)"}, PrefixCase{"Stop&", "Stop"},
-                                         PrefixCase{"&&", "&"}));
+                                         PrefixCase{"再生(&P)", "再生(P)"},
+                                         PrefixCase{"Stop&", "Stop"}, PrefixCase{"&&", "&"}));
 
 TEST(FontTest, AmpersandIsMeasuredWhenPrefixIsOff) {
   const Font& font = DialogFont();
@@ -125,9 +128,10 @@ TEST_P(InvalidUtf8Test, MeasuresAndRoundTripsOffsets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
-                         testing::Values(std::string("ab\xFF\xFE" "cd"), std::string("\xC3"),
-                                         std::string("x\xE3\x81"), std::string("\xED\xA0\x80z"),
-                                         std::string("a\0b&", 4)));
+                         testing::Values(std::string("ab\xFF\xFE"
+                                                     "cd"),
+                                         std::string("\xC3"), std::string("x\xE3\x81"),
+                                         std::string("\xED\xA0\x80z"), std::string("a\0b&", 4)));
 
 TEST(FontTest, HitTestingPicksTheNearestBoundary) {
   const Font& font = DialogFont();
@@ -156,11 +160,15 @@ TEST_P(FaceTest, DialogUnitsHoldTheJapaneseTexts) {
   const auto font = Font::Open(FontRequest{GetParam(), 9});
   ASSERT_EQ(font->FamilyName(), GetParam()) << "is the face installed?";
   // Wide enough for the Latin letters and for the kana, whichever is wider.
-  const int letters = font->MeasureLine("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false).cx;
+  const int letters =
+      font->MeasureLine("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false).cx;
   const int kana = font->MeasureLine(
-      "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
-      "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン",
-      false).cx;
+                           "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも"
+                           "やゆよらりるれろわをん"
+                           "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモ"
+                           "ヤユヨラリルレロワヲン",
+                           false)
+                       .cx;
   EXPECT_EQ(font->BaseUnitX(), std::max((letters / 26 + 1) / 2, (2 * kana + 138) / 276));
   // A line is at least the em (12 pixels at 9 points) and a pixel, and the
   // baseline leaves room below it.
@@ -177,7 +185,8 @@ TEST_P(FaceTest, DialogUnitsHoldTheJapaneseTexts) {
   };
   for (const Text& t : {Text{"演奏中ファイル：", 52, 0}, Text{"連続繰り返し再生開始", 79, 4},
                         Text{"ファイル選択", 50, 4}, Text{"ファイルの種類(&T):", 74, 0}}) {
-    EXPECT_LE(font->MeasureLine(t.text, true).cx + t.inset, t.dialogUnits * font->BaseUnitX() / 4) << t.text;
+    EXPECT_LE(font->MeasureLine(t.text, true).cx + t.inset, t.dialogUnits * font->BaseUnitX() / 4)
+        << t.text;
   }
 }
 
@@ -200,8 +209,8 @@ TEST_P(FaceTest, AMnemonicIsUnderlinedWithAWholePixelRow) {
   // to end is the underline.
   int underlines = 0;
   for (int y = font->Ascent(); y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                              y * cairo_image_surface_get_stride(surface));
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface));
     int black = 0;
     for (int x = 0; x < width; ++x) black += (row[x] & 0xFFFFFF) == 0 ? 1 : 0;
     underlines += black == width ? 1 : 0;
@@ -212,7 +221,8 @@ TEST_P(FaceTest, AMnemonicIsUnderlinedWithAWholePixelRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceTest,
-                         testing::Values("IPAPGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoPGothic"),
+                         testing::Values("IPAPGothic", "Noto Sans CJK JP", "VL Gothic",
+                                         "TakaoPGothic"),
                          [](const testing::TestParamInfo<const char*>& face) {
                            std::string name;
                            for (const char* p = face.param; *p; ++p)

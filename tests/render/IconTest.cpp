@@ -10,13 +10,14 @@ namespace render {
 namespace {
 
 std::uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
 TEST(IconTest, DecodesPaletteIndicesAndTransparency) {
   static const char* const rows[] = {"0.F", "C9?", "a"};  // the last row is short
-  const base::IconImage image{3, 4, rows};                 // and the fourth is missing
+  const base::IconImage image{3, 4, rows};                // and the fourth is missing
   cairo_surface_t* surface = CreateIconSurface(image);
   ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(surface), 3);
@@ -30,7 +31,8 @@ TEST(IconTest, DecodesPaletteIndicesAndTransparency) {
       {0, 2, 0xFF00FF00}, {1, 2, 0x00000000}, {2, 2, 0x00000000},  // lime, past the row's end
       {0, 3, 0x00000000}, {2, 3, 0x00000000},
   };
-  for (const auto& e : expected) EXPECT_EQ(SurfacePixel(surface, e.x, e.y), e.argb) << e.x << "," << e.y;
+  for (const auto& e : expected)
+    EXPECT_EQ(SurfacePixel(surface, e.x, e.y), e.argb) << e.x << "," << e.y;
   cairo_surface_destroy(surface);
 }
 
@@ -91,8 +93,9 @@ TEST_P(SystemIconTest, PaintsTheCharacteristicColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Icons, SystemIconTest,
-    testing::Values(SystemIconCase{SystemIcon::Stop, 16, 4, 0xFF0000},    // the red disc
-                    SystemIconCase{SystemIcon::Stop, 16, 16, 0xFFFFFF},   // the middle of the white X
+    testing::Values(SystemIconCase{SystemIcon::Stop, 16, 4, 0xFF0000},  // the red disc
+                    SystemIconCase{SystemIcon::Stop, 16, 16,
+                                   0xFFFFFF},  // the middle of the white X
                     SystemIconCase{SystemIcon::Exclamation, 8, 26, 0xFFFF00},
                     SystemIconCase{SystemIcon::Exclamation, 16, 15, 0x000000},  // the "!"
                     SystemIconCase{SystemIcon::Information, 6, 12, 0xFFFFFF},

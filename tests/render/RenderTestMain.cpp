@@ -4,7 +4,9 @@
 // Fontconfig loses a few bytes once per process while it parses its
 // configuration files; that is not ours to fix, so the leak checker of the
 // sanitizer build is told to look past it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   // Pango and GLib report misuse (such as invalid UTF-8 handed to a layout)

@@ -72,10 +72,11 @@ TEST_P(ButtonBevelTest, EdgesHaveTheClassicColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ButtonBevelTest,
-    testing::Values(BevelCase{"Raised", false, false, {kWhite, kLight, kFace}, {kBlack, kGrey, kFace}},
-                    BevelCase{"Pressed", true, false, {kBlack, kGrey, kFace}, {kBlack, kGrey, kFace}},
-                    BevelCase{"Default", false, true, {kBlack, kWhite, kLight}, {kBlack, kBlack, kGrey}},
-                    BevelCase{"DefaultPressed", true, true, {kBlack, kGrey, kFace}, {kBlack, kGrey, kFace}}),
+    testing::Values(
+        BevelCase{"Raised", false, false, {kWhite, kLight, kFace}, {kBlack, kGrey, kFace}},
+        BevelCase{"Pressed", true, false, {kBlack, kGrey, kFace}, {kBlack, kGrey, kFace}},
+        BevelCase{"Default", false, true, {kBlack, kWhite, kLight}, {kBlack, kBlack, kGrey}},
+        BevelCase{"DefaultPressed", true, true, {kBlack, kGrey, kFace}, {kBlack, kGrey, kFace}}),
     [](const testing::TestParamInfo<BevelCase>& row) { return row.param.name; });
 
 // The bounding box of pixels of colour `rgb` inside `area`.
@@ -215,7 +216,8 @@ TEST(RendererTest, StaticTextWrapsAndIsClippedToItsRectangle) {
   scene.items.push_back(label);
   const SceneImage clipped(scene);
   EXPECT_GT(clipped.Count(label.rect, kBlack), 0);
-  EXPECT_EQ(clipped.Count(RECT{0, label.rect.bottom, 200, 150}, kWhite), 200 * (150 - label.rect.bottom));
+  EXPECT_EQ(clipped.Count(RECT{0, label.rect.bottom, 200, 150}, kWhite),
+            200 * (150 - label.rect.bottom));
 
   scene.items[1].rect.bottom = 10 + 3 * line;
   const SceneImage wrapped(scene);
@@ -301,7 +303,8 @@ TEST_P(ListSelectionTest, SelectedLineIsNavyWithWhiteText) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListSelectionTest,
                          testing::Values(SelectionCase{0, 2, true, 2}, SelectionCase{5, 7, true, 2},
-                                         SelectionCase{5, 3, true, -1}, SelectionCase{0, -1, true, -1},
+                                         SelectionCase{5, 3, true, -1},
+                                         SelectionCase{0, -1, true, -1},
                                          SelectionCase{0, 2, false, -1}));
 
 TEST(RendererTest, ListFocusRectangleMarksTheCaretLine) {
@@ -431,11 +434,14 @@ TEST(RendererTest, EditPreeditIsInsertedAtTheCaretAndUnderlined) {
   // An underline runs under the pre-edit text and not under the rest.
   int underlineRow = -1;
   for (int y = origin.y + font.Ascent(); y < origin.y + font.Height() && underlineRow < 0; ++y)
-    if (composing.Count(RECT{start + 1, y, end - 1, y + 1}, kBlack) == end - start - 2) underlineRow = y;
+    if (composing.Count(RECT{start + 1, y, end - 1, y + 1}, kBlack) == end - start - 2)
+      underlineRow = y;
   ASSERT_GE(underlineRow, 0);
-  EXPECT_LT(composing.Count(RECT{origin.x, underlineRow, start - 1, underlineRow + 1}, kBlack), start - origin.x - 1);
+  EXPECT_LT(composing.Count(RECT{origin.x, underlineRow, start - 1, underlineRow + 1}, kBlack),
+            start - origin.x - 1);
   // The caret stands after the pre-edit text.
-  EXPECT_EQ(composing.Count(RECT{end, origin.y, end + 1, origin.y + font.Height()}, kBlack), font.Height());
+  EXPECT_EQ(composing.Count(RECT{end, origin.y, end + 1, origin.y + font.Height()}, kBlack),
+            font.Height());
 }
 
 SceneView Menu() {
@@ -500,7 +506,8 @@ TEST_P(PngTest, WritesAnImageOfTheScaledSize) {
   const unsigned char* data = cairo_image_surface_get_data(png);
   const int stride = cairo_image_surface_get_stride(png);
   auto pixel = [&](double x, double y) {
-    return reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(y * scale) * stride)[static_cast<int>(x * scale)] &
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(y * scale) *
+                                                             stride)[static_cast<int>(x * scale)] &
            0xFFFFFF;
   };
   EXPECT_EQ(pixel(20, 32), kBlack);

@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "platform/base/WinTypes.h"
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
-#include "platform/base/WinTypes.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -278,9 +278,8 @@ TEST(Accessibility, TheWindowMenuIsAMenuOfItsLines) {
     EXPECT_EQ(root.role, AccessibleRole::Menu);
     std::vector<std::string> names;
     for (const AccessibleNode& item : root.children) names.push_back(item.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"最小化(N)", "閉じる(C)", "", "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (A)...",
-                                        "音源の選択(S)..."}));
+    EXPECT_EQ(names, (std::vector<std::string>{"最小化(N)", "閉じる(C)", "",
+                                               "ﾊﾞｰｼﾞｮﾝ情報(Vusk) (A)...", "音源の選択(S)..."}));
     EXPECT_EQ(root.children[2].role, AccessibleRole::Separator);
     // Opened from the keyboard, the first line is highlighted.
     EXPECT_EQ(StateWords(root.children[0].states),

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/framework/files/CFileException.h"
 #include "platform/framework/Afx.h"
+#include "platform/framework/files/CFileException.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Colors.h"
 #include "platform/render/ControlGeometry.h"
@@ -45,7 +45,8 @@ struct Ink {
 class Picture {
  public:
   Picture(int width, int height, double scale)
-      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale + 0.5),
+      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                             static_cast<int>(width * scale + 0.5),
                                              static_cast<int>(height * scale + 0.5))),
         m_cr(cairo_create(m_surface)) {
     cairo_scale(m_cr, scale, scale);
@@ -60,7 +61,8 @@ class Picture {
   cairo_t* Cairo() const { return m_cr; }
   std::uint32_t At(int x, int y) const {
     cairo_surface_flush(m_surface);
-    const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
   }
   int Width() const { return cairo_image_surface_get_width(m_surface); }
@@ -114,7 +116,8 @@ void ExpectTextsFit(HWND top, bool wrapsByDesign = false) {
   int checked = 0;
   for (std::size_t i = 0; i < scene.items.size(); ++i) {
     const render::ItemView& item = scene.items[i];
-    const bool text = item.kind == render::ItemKind::PushButton || item.kind == render::ItemKind::Static;
+    const bool text =
+        item.kind == render::ItemKind::PushButton || item.kind == render::ItemKind::Static;
     if (!text || item.text.empty()) continue;
     ++checked;
     SCOPED_TRACE(item.text);
@@ -123,7 +126,8 @@ void ExpectTextsFit(HWND top, bool wrapsByDesign = false) {
 
     render::TextLayoutOptions options;
     options.prefix = item.kind == render::ItemKind::PushButton || item.prefix;
-    if (wrapsByDesign && item.kind == render::ItemKind::Static) options.wrapWidth = render::Width(item.rect);
+    if (wrapsByDesign && item.kind == render::ItemKind::Static)
+      options.wrapWidth = render::Width(item.rect);
     for (double scale : kScales) {
       SCOPED_TRACE(scale);
       Picture with(scene.width, scene.height, scale), bare(scene.width, scene.height, scale);
@@ -134,7 +138,8 @@ void ExpectTextsFit(HWND top, bool wrapsByDesign = false) {
       constexpr int kPad = 8;
       const SIZE line = font.MeasureLine(item.text, options.prefix);
       const int width = (options.wrapWidth > 0 ? options.wrapWidth : line.cx) + 2 * kPad;
-      const int height = font.MeasureWrappedHeight(item.text, std::max(width, 1), options.prefix) * 4 + 2 * kPad;
+      const int height =
+          font.MeasureWrappedHeight(item.text, std::max(width, 1), options.prefix) * 4 + 2 * kPad;
       Picture alone(width, height, scale);
       {
         render::Canvas canvas(alone.Cairo(), font);
@@ -156,7 +161,8 @@ void ExpectTextsFit(HWND top, bool wrapsByDesign = false) {
     const RECT lines = render::ListLinesRect(item);
     if (render::Height(lines) >= 2 * item.itemHeight) continue;
     for (const std::string& entry : item.lines) {
-      EXPECT_LE(font.MeasureLine(entry, false).cx + render::kListTextIndent, render::Width(lines)) << entry;
+      EXPECT_LE(font.MeasureLine(entry, false).cx + render::kListTextIndent, render::Width(lines))
+          << entry;
     }
   }
 }

@@ -38,7 +38,9 @@ std::string Mode() {
   return buffer;
 }
 
-int FocusId() { return GetDlgCtrlID(GetFocus()); }
+int FocusId() {
+  return GetDlgCtrlID(GetFocus());
+}
 
 TEST(Keyboard, TabAndSpaceStartPlaybackAndReachStopWhileASongPlays) {
   ProgramHarness p;

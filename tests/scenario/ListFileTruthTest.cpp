@@ -297,10 +297,14 @@ class OtherProgram {
       std::string what = command.substr(0, command.find(' '));
       std::string arg =
           command.find(' ') == std::string::npos ? "" : command.substr(command.find(' ') + 1);
-      if (what == "add") Add(q, arg);
-      else if (what == "delete") DeleteRow(q, std::stoi(arg));
-      else if (what == "play") q.Click(IDC_PLAY, q.Main());
-      else if (what == "stop") q.Click(IDC_STOP, q.Main());
+      if (what == "add")
+        Add(q, arg);
+      else if (what == "delete")
+        DeleteRow(q, std::stoi(arg));
+      else if (what == "play")
+        q.Click(IDC_PLAY, q.Main());
+      else if (what == "stop")
+        q.Click(IDC_STOP, q.Main());
     };
     q.Then(serve);
     q.Run();

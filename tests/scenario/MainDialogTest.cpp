@@ -18,7 +18,9 @@
 
 namespace {
 
-int MulDiv(int a, int b, int c) { return (a * b + c / 2) / c; }
+int MulDiv(int a, int b, int c) {
+  return (a * b + c / 2) / c;
+}
 
 RECT ClientOnScreen(HWND top) {
   RECT r;
@@ -87,11 +89,14 @@ TEST(MainDialog, EscapeCloseAltF4MenuAndExplainOpenTheAboutBox) {
       {"Alt+F4", {[](ProgramHarness& p) { p.Key(VK_F4, host::kModAlt); }}},
       {"Explain button", {[](ProgramHarness& p) { p.Click(IDCANCEL); }}},
       {"window menu Close by right click",
-       {[](ProgramHarness& p) { p.host.RightClick(p.Main(), 3, 3); }, [](ProgramHarness& p) { p.Key('C'); }}},
+       {[](ProgramHarness& p) { p.host.RightClick(p.Main(), 3, 3); },
+        [](ProgramHarness& p) { p.Key('C'); }}},
       {"window menu Close by Shift+F10",
-       {[](ProgramHarness& p) { p.Key(VK_F10, host::kModShift); }, [](ProgramHarness& p) { p.Key('C'); }}},
+       {[](ProgramHarness& p) { p.Key(VK_F10, host::kModShift); },
+        [](ProgramHarness& p) { p.Key('C'); }}},
       {"window menu About by Alt+Space",
-       {[](ProgramHarness& p) { p.Key(VK_SPACE, host::kModAlt); }, [](ProgramHarness& p) { p.Key('A'); }}},
+       {[](ProgramHarness& p) { p.Key(VK_SPACE, host::kModAlt); },
+        [](ProgramHarness& p) { p.Key('A'); }}},
       {"window menu About by the Menu key",
        {[](ProgramHarness& p) { p.Key(VK_APPS); }, [](ProgramHarness& p) { p.Key(VK_UP); },
         [](ProgramHarness& p) { p.Key(VK_UP); }, [](ProgramHarness& p) { p.Key(VK_RETURN); }}},
@@ -143,10 +148,12 @@ TEST(AboutBox, ShowsItsContentCentredOverTheMainDialogAndClosesEveryWay) {
         texts.push_back(p.Caption(c));
         if ((GetWindowLongPtrA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = c;
       }
-      EXPECT_EQ(texts, (std::vector<std::string>{"", "Vusk Version 1.0", "OK",
-                                                 "複数のMIDIファイルを連続繰り返し再生できます。"}));
+      EXPECT_EQ(texts,
+                (std::vector<std::string>{"", "Vusk Version 1.0", "OK",
+                                          "複数のMIDIファイルを連続繰り返し再生できます。"}));
       ASSERT_NE(icon, nullptr);
-      EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)), LoadIconA(IDR_MAINFRAME));
+      EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)),
+                LoadIconA(IDR_MAINFRAME));
       EXPECT_EQ(GetFocus(), GetDlgItem(about, IDOK));
       RECT a = ClientOnScreen(about), m = ClientOnScreen(p.Main());
       EXPECT_NEAR((a.left + a.right) / 2.0, (m.left + m.right) / 2.0, 1.0);
@@ -198,7 +205,8 @@ TEST(MainDialog, MinimisedItPaintsTheIconCentredInItsClientArea) {
     EXPECT_EQ(w->iconDraws[0].x, (c.right - c.left - 32 + 1) / 2);
     EXPECT_EQ(w->iconDraws[0].y, (c.bottom - c.top - 32 + 1) / 2);
     EXPECT_EQ(w->iconDraws[0].icon.image, IconImageOf(LoadIconA(IDR_MAINFRAME), 32));
-    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(p.Main(), WM_QUERYDRAGICON, 0, 0)), LoadIconA(IDR_MAINFRAME));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(p.Main(), WM_QUERYDRAGICON, 0, 0)),
+              LoadIconA(IDR_MAINFRAME));
     p.host.SetIconified(p.Main(), false);
   });
   p.Then([&] { p.Click(IDOK, p.Main()); });
@@ -262,10 +270,10 @@ TEST(MainDialog, TabAndArrowsMoveTheFocusInTemplateOrder) {
   // Tab visits the enabled tab stops in template order and wraps; inside
   // the first group the arrow keys move between the buttons.
   const Move moves[] = {
-      {VK_TAB, 0, IDCANCEL},         {VK_TAB, 0, IDC_PLAY},   {VK_TAB, 0, IDC_SELECT_FILE},
-      {VK_TAB, 0, IDC_PLAYLIST},     {VK_TAB, 0, IDOK},       {VK_TAB, host::kModShift, IDC_PLAYLIST},
-      {VK_TAB, 0, IDOK},             {VK_RIGHT, 0, IDCANCEL}, {VK_DOWN, 0, IDC_PLAY},
-      {VK_LEFT, 0, IDCANCEL},        {VK_UP, 0, IDOK},
+      {VK_TAB, 0, IDCANCEL},     {VK_TAB, 0, IDC_PLAY},   {VK_TAB, 0, IDC_SELECT_FILE},
+      {VK_TAB, 0, IDC_PLAYLIST}, {VK_TAB, 0, IDOK},       {VK_TAB, host::kModShift, IDC_PLAYLIST},
+      {VK_TAB, 0, IDOK},         {VK_RIGHT, 0, IDCANCEL}, {VK_DOWN, 0, IDC_PLAY},
+      {VK_LEFT, 0, IDCANCEL},    {VK_UP, 0, IDOK},
   };
   ProgramHarness p;
   const Move* previous = nullptr;
@@ -293,7 +301,8 @@ TEST(MainDialog, TheHelpKeyReportsThatHelpCannotStart) {
     EXPECT_EQ(p.MessageBoxText(), "ﾍﾙﾌﾟの起動に失敗しました。");
     EXPECT_EQ(p.Caption(p.Active()), "vusk");
     HWND icon = GetWindow(p.Active(), GW_CHILD);
-    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)), LoadIconA(IDI_EXCLAMATION));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)),
+              LoadIconA(IDI_EXCLAMATION));
     EXPECT_FALSE(IsWindowEnabled(p.Main()));
     p.Key(VK_RETURN);
   });
@@ -311,7 +320,8 @@ namespace {
 
 // The colour of pixel (x, y) of a PNG as 0xRRGGBB.
 unsigned PixelOf(cairo_surface_t* image, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+  const unsigned char* row =
+      cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
   std::uint32_t argb;
   std::memcpy(&argb, row + 4 * x, 4);
   return argb & 0xFFFFFF;
@@ -336,7 +346,8 @@ TEST(MainDialog, ASnapshotShowsTheDialogFaceAndTheWhiteListAtEveryScale) {
       int lx = static_cast<int>(((list.left + list.right) / 2 - top.left) * scale);
       int ly = static_cast<int>(((list.top + list.bottom) / 2 - top.top) * scale);
       EXPECT_EQ(PixelOf(image, lx, ly), 0xFFFFFFu);
-      EXPECT_EQ(PixelOf(image, static_cast<int>(2 * scale), static_cast<int>(2 * scale)), 0xC0C0C0u);
+      EXPECT_EQ(PixelOf(image, static_cast<int>(2 * scale), static_cast<int>(2 * scale)),
+                0xC0C0C0u);
       cairo_surface_destroy(image);
       p.Key(VK_RETURN);
     });

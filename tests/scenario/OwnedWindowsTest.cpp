@@ -28,7 +28,8 @@ TEST(OwnedWindows, EachNamesItsOwnerAndTheModalOnesSaySo) {
   const Case cases[] = {
       {"About box", [](ProgramHarness& p) { p.Click(IDCANCEL, p.Main()); }, true},
       {"file dialog", [](ProgramHarness& p) { p.Click(IDC_SELECT_FILE, p.Main()); }, true},
-      {"message box", [](ProgramHarness&) { AfxMessageBox("停止コマンドエラー", MB_ICONSTOP); }, true},
+      {"message box", [](ProgramHarness&) { AfxMessageBox("停止コマンドエラー", MB_ICONSTOP); },
+       true},
       {"window menu", [](ProgramHarness& p) { p.Key(VK_F10, host::kModShift); }, false},
   };
   for (const Case& c : cases) {
@@ -61,8 +62,8 @@ TEST(OwnedWindows, TheAboutBoxOpensOverItsOwnerInsideTheOwnersMonitor) {
   constexpr RECT kSecond{1024, 100, 2304, 1060};
   struct Case {
     const char* where;
-    int x, y;  // where the main dialog's client area is moved
-    RECT work;  // the work area the About box must stay in
+    int x, y;      // where the main dialog's client area is moved
+    RECT work;     // the work area the About box must stay in
     bool centred;  // there is room to centre it over the main dialog
   };
   const Case cases[] = {

@@ -20,11 +20,12 @@ using namespace miditest;
 
 // Half a second of one note at 120 beats a minute.
 Bytes HalfSecondSong(std::uint8_t note = 60) {
-  return Cat({Header(0, 1, 480),
-              Track(Cat({Ev(0, {0xC0, 0x00}), Ev(0, {0x90, note, 100}), Ev(480, {0x80, note, 0}), EndOfTrack()}))});
+  return Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0xC0, 0x00}), Ev(0, {0x90, note, 100}),
+                                            Ev(480, {0x80, note, 0}), EndOfTrack()}))});
 }
 
-std::string Song(ProgramHarness& p, const std::string& name, const Bytes& bytes = HalfSecondSong()) {
+std::string Song(ProgramHarness& p, const std::string& name,
+                 const Bytes& bytes = HalfSecondSong()) {
   std::string path = p.dir + name;
   ProgramHarness::WriteFile(path, std::string(bytes.begin(), bytes.end()));
   return path;
@@ -42,7 +43,9 @@ std::string Mode() {
   return buffer;
 }
 
-bool Sounding() { return static_cast<CPlayerApp*>(AfxGetApp())->m_bSounding != FALSE; }
+bool Sounding() {
+  return static_cast<CPlayerApp*>(AfxGetApp())->m_bSounding != FALSE;
+}
 
 TEST(Playback, OneEntryRepeatsWithItsPositionLine) {
   ProgramHarness p;
@@ -160,7 +163,8 @@ TEST(Playback, ASongEndingUnderAnotherLoopIsFollowedWhenItCloses) {
   const Loop loops[] = {
       {"About box", [](ProgramHarness& p) { p.Click(IDCANCEL, p.Main()); },
        [](ProgramHarness& p) { p.Key(VK_RETURN); }},
-      {"message box", [](ProgramHarness& p) { p.Key(VK_F1); }, [](ProgramHarness& p) { p.Key(VK_RETURN); }},
+      {"message box", [](ProgramHarness& p) { p.Key(VK_F1); },
+       [](ProgramHarness& p) { p.Key(VK_RETURN); }},
       {"window menu", [](ProgramHarness& p) { p.host.RightClick(p.Main(), 3, 3); },
        [](ProgramHarness& p) { p.Key(VK_ESCAPE); }},
   };
@@ -203,7 +207,10 @@ TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
   };
   const Bad bads[] = {
       {"missing file", [](ProgramHarness& p) { return p.dir + "gone.mid"; }},
-      {"damaged file", [](ProgramHarness& p) { return Song(p, "bad.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}); }},
+      {"damaged file",
+       [](ProgramHarness& p) {
+         return Song(p, "bad.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0});
+       }},
       {"empty file", [](ProgramHarness& p) { return Song(p, "empty.mid", Bytes{}); }},
   };
   for (const auto& bad : bads) {
@@ -212,7 +219,8 @@ TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
       ProgramHarness p;
       std::string good = Song(p, "good.mid");
       std::string broken = bad.make(p);
-      UseList(p, first ? std::vector<std::string>{broken, good} : std::vector<std::string>{good, broken});
+      UseList(p, first ? std::vector<std::string>{broken, good}
+                       : std::vector<std::string>{good, broken});
       p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
       if (!first) {
         p.Then([&] {
@@ -298,7 +306,9 @@ BOOL CountingPost(HWND window, UINT message, WPARAM flag, LPARAM device) {
   return PostMessageA(window, message, flag, device);
 }
 
-Bytes EmptySong() { return Cat({Header(0, 1, 480), Track(EndOfTrack())}); }
+Bytes EmptySong() {
+  return Cat({Header(0, 1, 480), Track(EndOfTrack())});
+}
 
 TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
   for (bool stopWhileResting : {true, false}) {

@@ -35,10 +35,10 @@ TEST(PlaylistEdit, ATypedNameIsTakenInTheCurrentFolderWithTheDefaultExtension) {
     const char* result;  // after the program's folder
   };
   const Case cases[] = {
-      {"new", "new.mid"},          // does not exist: accepted all the same
-      {"song.mid", "song.mid"},    // the extension stays
-      {"sub/x", "sub/x.mid"},      // relative to the dialog's folder
-      {"曲 1", "曲 1.mid"},        // non-ASCII and a blank, byte for byte
+      {"new", "new.mid"},        // does not exist: accepted all the same
+      {"song.mid", "song.mid"},  // the extension stays
+      {"sub/x", "sub/x.mid"},    // relative to the dialog's folder
+      {"曲 1", "曲 1.mid"},      // non-ASCII and a blank, byte for byte
       {"a.b/song", "a.b/song.mid"},
   };
   for (const auto& c : cases) {
@@ -176,7 +176,8 @@ TEST(PlaylistEdit, DeletingWhenTheListFileIsGoneRemovesNothingAndShowsTheFile) {
 TEST(PlaylistEdit, EditsDuringPlaybackChangeWhatPlaysNext) {
   using namespace miditest;
   ProgramHarness p;
-  Bytes song = Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
+  Bytes song = Cat({Header(0, 1, 480),
+                    Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
   Strings paths;
   for (const char* name : {"a.mid", "b.mid", "c.mid", "d.mid"}) {
     paths.push_back(p.dir + name);

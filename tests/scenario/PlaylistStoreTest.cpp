@@ -13,7 +13,9 @@
 
 namespace {
 
-std::vector<std::string> Rows(ProgramHarness& p) { return p.Rows(); }
+std::vector<std::string> Rows(ProgramHarness& p) {
+  return p.Rows();
+}
 
 TEST(PlaylistStore, FirstStartMakesAnEmptyListFile) {
   ProgramHarness p;

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -106,7 +106,8 @@ ProgramHarness::~ProgramHarness() {
   win::InitWindowSystem(nullptr);
   delete m_scope;
   delete m_fs;
-  if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << m_oldCwd;
+  if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0)
+    ADD_FAILURE() << "cannot go back to " << m_oldCwd;
   if (!m_ownsDir) return;
   chmod(dir.c_str(), 0755);
   std::string command = "rm -rf '" + dir + "'";
@@ -148,7 +149,9 @@ std::string ProgramHarness::MessageBoxText() const {
   return text ? Caption(text) : "";
 }
 
-bool ProgramHarness::IsAboutBox(HWND top) const { return top && Caption(top) == "Vuskバージョン情報と説明"; }
+bool ProgramHarness::IsAboutBox(HWND top) const {
+  return top && Caption(top) == "Vuskバージョン情報と説明";
+}
 
 void ProgramHarness::Click(int id, HWND dialog) {
   HWND top = dialog ? dialog : Active();
@@ -175,16 +178,21 @@ std::vector<std::string> ProgramHarness::Rows() const {
   HWND list = GetDlgItem(Main(), IDC_PLAYLIST);
   int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < n; ++i) {
-    std::string text(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
+    std::string text(
+        static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
     SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
     rows.push_back(text);
   }
   return rows;
 }
 
-void ProgramHarness::Key(UINT vk, unsigned modifiers) { host.Key(Active(), vk, modifiers); }
+void ProgramHarness::Key(UINT vk, unsigned modifiers) {
+  host.Key(Active(), vk, modifiers);
+}
 
-void ProgramHarness::CloseBox(HWND top) { host.CloseRequest(top ? top : Active()); }
+void ProgramHarness::CloseBox(HWND top) {
+  host.CloseRequest(top ? top : Active());
+}
 
 void ProgramHarness::Advance(double seconds) {
   int frames = static_cast<int>(seconds * mci::testing::SampleRate());
@@ -196,7 +204,9 @@ void ProgramHarness::Advance(double seconds) {
   }
 }
 
-void ProgramHarness::FailOpen(const std::string& path, int error) { m_fs->failOpen[path] = error; }
+void ProgramHarness::FailOpen(const std::string& path, int error) {
+  m_fs->failOpen[path] = error;
+}
 
 void ProgramHarness::AlarmFromFirstLook(const std::string& path, unsigned seconds) {
   m_fs->alarmPath = path;

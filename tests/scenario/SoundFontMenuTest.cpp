@@ -49,9 +49,9 @@ class ConfigHome {
 TEST(SoundFontMenu, TheChosenFileBecomesTheUsersSoundFontAndOtherLinesStay) {
   struct Case {
     const char* name;
-    const char* before;  // nullptr: no file, and no folder for it either
-    const char* typed;   // nullptr: the dialog is cancelled
-    const char* after;   // nullptr: no file
+    const char* before;         // nullptr: no file, and no folder for it either
+    const char* typed;          // nullptr: the dialog is cancelled
+    const char* after;          // nullptr: no file
     const char* box = nullptr;  // the message the choice gives, if any
   };
   const Case cases[] = {

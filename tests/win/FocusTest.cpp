@@ -25,8 +25,8 @@ class FocusTest : public ::testing::Test {
   void SetUp() override {
     base::RegisterResources(&VuskResources());
     win::InitWindowSystem(&host);
-    dialog =
-        CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_PLAYER_DIALOG), nullptr, nullptr, 0);
+    dialog = CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_PLAYER_DIALOG), nullptr,
+                                        nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     Drain();
   }

@@ -32,7 +32,8 @@ TEST(KeyMessageTest, AltAndF10MakeSystemKeys) {
   };
   for (const MessageCase& c : cases) {
     const win::KeyMessage key = win::KeyMessageFor(c.vk, c.press, c.modifiers);
-    EXPECT_EQ(key.message, c.message) << "vk 0x" << std::hex << c.vk << " modifiers " << c.modifiers;
+    EXPECT_EQ(key.message, c.message)
+        << "vk 0x" << std::hex << c.vk << " modifiers " << c.modifiers;
     EXPECT_EQ(key.lParam, c.lParam) << "vk 0x" << std::hex << c.vk;
   }
 }

@@ -22,7 +22,8 @@ class QueueTest : public ::testing::Test {
   void SetUp() override {
     base::RegisterResources(&VuskResources());
     win::InitWindowSystem(&host);
-    dialog = CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
+    dialog =
+        CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     Drain();
   }

@@ -59,7 +59,8 @@ int ResolveLinks(const std::string& path, std::string& target) {
 // that system makes it, and the save itself did succeed.
 int SyncDirectory(const std::string& directory) {
   FileSystem& fs = FileSystem::Current();
-  int fd = fs.Open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  int fd =
+      fs.Open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return 0;
   int err = fs.Fsync(fd) == 0 ? 0 : errno;
   fs.Close(fd);
@@ -146,7 +147,8 @@ void AtomicFileWriter::Commit() {
   // The new file is in place, but it may not survive a crash; say so
   // rather than claim a save that might be lost.
   if (syncErr) {
-    CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(syncErr), m_path);
+    CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(syncErr),
+                          m_path);
   }
 }
 

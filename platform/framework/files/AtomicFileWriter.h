@@ -18,8 +18,8 @@
 // writing or forcing to disk fails → disk full; renaming fails → the cause of
 // the system error.
 
-#include "platform/framework/files/CString.h"
 #include "platform/framework/files/CStdioFile.h"
+#include "platform/framework/files/CString.h"
 
 class AtomicFileWriter {
  public:

@@ -25,12 +25,9 @@ CString FullPathOf(const char* fileName) {
 // shared lock; the modes that keep readers out are exclusive.
 int LockFor(UINT openFlags) {
   switch (openFlags & 0x70) {
-    case CFile::shareDenyNone:
-      return 0;
-    case CFile::shareDenyWrite:
-      return LOCK_SH;
-    default:
-      return LOCK_EX;
+    case CFile::shareDenyNone: return 0;
+    case CFile::shareDenyWrite: return LOCK_SH;
+    default: return LOCK_EX;
   }
 }
 
@@ -64,18 +61,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   // below, so the open itself must not wait for them.
   int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (openFlags & 3) {
-    case modeRead:
-      flags |= O_RDONLY;
-      break;
-    case modeWrite:
-      flags |= O_WRONLY;
-      break;
-    case modeReadWrite:
-      flags |= O_RDWR;
-      break;
-    default:
-      Describe(error, FileErrors::ErrnoToWinError(EINVAL), fileName);
-      return FALSE;
+    case modeRead: flags |= O_RDONLY; break;
+    case modeWrite: flags |= O_WRONLY; break;
+    case modeReadWrite: flags |= O_RDWR; break;
+    default: Describe(error, FileErrors::ErrnoToWinError(EINVAL), fileName); return FALSE;
   }
   // Truncation waits until the lock is held, so that a file another
   // instance holds is refused intact rather than emptied first.
@@ -163,7 +152,9 @@ void CFile::Remove(const char* fileName) {
   if (FileSystem::Current().Unlink(fileName) != 0) CFileException::ThrowErrno(errno, nullptr);
 }
 
-void CFile::ThrowErrno(int err) const { CFileException::ThrowErrno(err, m_strFileName); }
+void CFile::ThrowErrno(int err) const {
+  CFileException::ThrowErrno(err, m_strFileName);
+}
 
 int CFile::CloseHandle() {
   int fd = m_hFile;

@@ -12,9 +12,9 @@
 // open fails with a sharing violation. Programs that take no lock are not
 // kept out.
 
+#include "platform/base/WinTypes.h"
 #include "platform/framework/files/CFileException.h"
 #include "platform/framework/files/CString.h"
-#include "platform/base/WinTypes.h"
 
 class CFile {
  public:

@@ -29,9 +29,13 @@ CString CFileException::GetErrorMessage() const {
   return message;
 }
 
-int CFileException::OsErrorToCause(LONG winError) { return FileErrors::WinErrorToCause(winError); }
+int CFileException::OsErrorToCause(LONG winError) {
+  return FileErrors::WinErrorToCause(winError);
+}
 
-LONG CFileException::ErrnoToOsError(int err) { return FileErrors::ErrnoToWinError(err); }
+LONG CFileException::ErrnoToOsError(int err) {
+  return FileErrors::ErrnoToWinError(err);
+}
 
 void CFileException::Throw(int cause, LONG osError, const char* fileName) {
   throw CFileException(cause, osError, fileName);
@@ -41,4 +45,6 @@ void CFileException::ThrowOsError(LONG winError, const char* fileName) {
   Throw(OsErrorToCause(winError), winError, fileName);
 }
 
-void CFileException::ThrowErrno(int err, const char* fileName) { ThrowOsError(ErrnoToOsError(err), fileName); }
+void CFileException::ThrowErrno(int err, const char* fileName) {
+  ThrowOsError(ErrnoToOsError(err), fileName);
+}

@@ -8,8 +8,8 @@
 
 #include <exception>
 
-#include "platform/framework/files/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/framework/files/CString.h"
 
 class CException : public std::exception {
  public:

@@ -122,7 +122,8 @@ void CStdioFile::Write(const void* buffer, UINT count) {
     return;
   }
   while (bytes < end) {
-    const auto* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
+    const auto* lineEnd =
+        static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
     if (!lineEnd) {
       Append(bytes, static_cast<size_t>(end - bytes));
       break;
@@ -224,11 +225,13 @@ int CStdioFile::Peek() {
 }
 
 void CStdioFile::ThrowDiskFull(int err) const {
-  CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(err), GetFilePath());
+  CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(err),
+                        GetFilePath());
 }
 
 void CStdioFile::ThrowReadError(int err) const {
-  CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(err), GetFilePath());
+  CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(err),
+                        GetFilePath());
 }
 
 void CStdioFile::Reset() {

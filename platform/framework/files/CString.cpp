@@ -17,7 +17,9 @@ CString CString::Right(int count) const {
   return CString(m_data.substr(m_data.size() - static_cast<size_t>(count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+  return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
   first = std::clamp(first, 0, GetLength());
@@ -75,7 +77,8 @@ void CString::TrimLeft() {
 }
 
 void CString::TrimRight() {
-  while (!m_data.empty() && std::isspace(static_cast<unsigned char>(m_data.back()))) m_data.pop_back();
+  while (!m_data.empty() && std::isspace(static_cast<unsigned char>(m_data.back())))
+    m_data.pop_back();
 }
 
 void CString::Format(const char* format, ...) {

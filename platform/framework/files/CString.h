@@ -14,14 +14,18 @@ class CString {
  public:
   CString() = default;
   CString(const char* text) : m_data(text ? text : "") {}  // NOLINT: implicit by design
-  CString(const char* text, int length) : m_data(text ? std::string(text, static_cast<size_t>(length)) : std::string()) {}
+  CString(const char* text, int length)
+      : m_data(text ? std::string(text, static_cast<size_t>(length)) : std::string()) {}
   CString(std::string text) : m_data(std::move(text)) {}  // NOLINT
   CString(std::string_view text) : m_data(text) {}        // NOLINT
   CString(char ch, int repeat = 1) : m_data(static_cast<size_t>(repeat), ch) {}
 
   int GetLength() const { return static_cast<int>(m_data.size()); }
   bool IsEmpty() const { return m_data.empty(); }
-  void Empty() { m_data.clear(); m_data.shrink_to_fit(); }
+  void Empty() {
+    m_data.clear();
+    m_data.shrink_to_fit();
+  }
 
   char GetAt(int index) const { return m_data.at(static_cast<size_t>(index)); }
   void SetAt(int index, char ch) { m_data.at(static_cast<size_t>(index)) = ch; }
@@ -31,14 +35,32 @@ class CString {
   const char* c_str() const { return m_data.c_str(); }
   const std::string& str() const { return m_data; }
 
-  CString& operator=(const char* text) { m_data = text ? text : ""; return *this; }
-  CString& operator+=(const CString& other) { m_data += other.m_data; return *this; }
-  CString& operator+=(const char* text) { if (text) m_data += text; return *this; }
-  CString& operator+=(char ch) { m_data += ch; return *this; }
+  CString& operator=(const char* text) {
+    m_data = text ? text : "";
+    return *this;
+  }
+  CString& operator+=(const CString& other) {
+    m_data += other.m_data;
+    return *this;
+  }
+  CString& operator+=(const char* text) {
+    if (text) m_data += text;
+    return *this;
+  }
+  CString& operator+=(char ch) {
+    m_data += ch;
+    return *this;
+  }
 
-  friend CString operator+(const CString& a, const CString& b) { return CString(a.m_data + b.m_data); }
-  friend CString operator+(const CString& a, const char* b) { return CString(a.m_data + (b ? b : "")); }
-  friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_data); }
+  friend CString operator+(const CString& a, const CString& b) {
+    return CString(a.m_data + b.m_data);
+  }
+  friend CString operator+(const CString& a, const char* b) {
+    return CString(a.m_data + (b ? b : ""));
+  }
+  friend CString operator+(const char* a, const CString& b) {
+    return CString((a ? a : "") + b.m_data);
+  }
   friend bool operator==(const CString& a, const CString& b) { return a.m_data == b.m_data; }
   friend bool operator==(const CString& a, const char* b) { return a.m_data == (b ? b : ""); }
   friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }

@@ -8,6 +8,7 @@ void CStringArray::InsertAt(int index, const CString& value) {
 }
 
 void CStringArray::RemoveAt(int index, int count) {
-  if (index < 0 || count < 0 || index + count > GetSize()) throw std::out_of_range("CStringArray::RemoveAt");
+  if (index < 0 || count < 0 || index + count > GetSize())
+    throw std::out_of_range("CStringArray::RemoveAt");
   m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
 }

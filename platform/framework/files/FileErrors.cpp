@@ -16,36 +16,36 @@ struct ErrnoRow {
 // error code that says the same thing, so the cause and message follow from
 // the code table below.
 constexpr ErrnoRow kErrnoTable[] = {
-    {0, ERROR_SUCCESS},                       // Nothing failed.
-    {ENOENT, ERROR_FILE_NOT_FOUND},           // The file (or a dangling link's target) does not exist.
-    {ENOTDIR, ERROR_PATH_NOT_FOUND},          // A directory part of the path is not a directory.
-    {ELOOP, ERROR_PATH_NOT_FOUND},            // Links loop, so the path never leads to a file: a bad path.
+    {0, ERROR_SUCCESS},               // Nothing failed.
+    {ENOENT, ERROR_FILE_NOT_FOUND},   // The file (or a dangling link's target) does not exist.
+    {ENOTDIR, ERROR_PATH_NOT_FOUND},  // A directory part of the path is not a directory.
+    {ELOOP, ERROR_PATH_NOT_FOUND},    // Links loop, so the path never leads to a file: a bad path.
     {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},  // The path or one of its names is too long.
-    {ENODEV, ERROR_INVALID_DRIVE},            // The path names a device that is not there.
-    {EXDEV, ERROR_NOT_SAME_DEVICE},           // A rename across file systems.
-    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},      // This process has no descriptor left.
-    {ENFILE, ERROR_TOO_MANY_OPEN_FILES},      // The system has no open-file slot left.
-    {EACCES, ERROR_ACCESS_DENIED},            // Permission bits refuse the access.
-    {EPERM, ERROR_ACCESS_DENIED},             // The operation is not permitted (immutable file, sealed).
-    {EISDIR, ERROR_ACCESS_DENIED},            // A directory cannot be opened or replaced as a file.
-    {EROFS, ERROR_ACCESS_DENIED},             // The file system is mounted read-only.
-    {EEXIST, ERROR_FILE_EXISTS},              // Something already has that name.
-    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},         // A rename onto a directory that holds files.
-    {EBADF, ERROR_INVALID_HANDLE},            // The descriptor is not open (or not open for this access).
-    {EINVAL, ERROR_INVALID_PARAMETER},        // The call was given an argument it does not accept.
-    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},        // The kernel could not allocate what the call needs.
-    {EBUSY, ERROR_SHARING_VIOLATION},         // The file is in use in a way that forbids this access.
-    {ETXTBSY, ERROR_SHARING_VIOLATION},       // The file is a running program's image.
-    {EAGAIN, ERROR_LOCK_VIOLATION},           // A lock held by another process refuses the access.
+    {ENODEV, ERROR_INVALID_DRIVE},               // The path names a device that is not there.
+    {EXDEV, ERROR_NOT_SAME_DEVICE},              // A rename across file systems.
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},         // This process has no descriptor left.
+    {ENFILE, ERROR_TOO_MANY_OPEN_FILES},         // The system has no open-file slot left.
+    {EACCES, ERROR_ACCESS_DENIED},               // Permission bits refuse the access.
+    {EPERM, ERROR_ACCESS_DENIED},       // The operation is not permitted (immutable file, sealed).
+    {EISDIR, ERROR_ACCESS_DENIED},      // A directory cannot be opened or replaced as a file.
+    {EROFS, ERROR_ACCESS_DENIED},       // The file system is mounted read-only.
+    {EEXIST, ERROR_FILE_EXISTS},        // Something already has that name.
+    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},   // A rename onto a directory that holds files.
+    {EBADF, ERROR_INVALID_HANDLE},      // The descriptor is not open (or not open for this access).
+    {EINVAL, ERROR_INVALID_PARAMETER},  // The call was given an argument it does not accept.
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},  // The kernel could not allocate what the call needs.
+    {EBUSY, ERROR_SHARING_VIOLATION},   // The file is in use in a way that forbids this access.
+    {ETXTBSY, ERROR_SHARING_VIOLATION},  // The file is a running program's image.
+    {EAGAIN, ERROR_LOCK_VIOLATION},      // A lock held by another process refuses the access.
 #if EWOULDBLOCK != EAGAIN
-    {EWOULDBLOCK, ERROR_LOCK_VIOLATION},      // The same as EAGAIN where the two differ.
+    {EWOULDBLOCK, ERROR_LOCK_VIOLATION},  // The same as EAGAIN where the two differ.
 #endif
-    {ENOSPC, ERROR_DISK_FULL},                // The device has no space left.
-    {EDQUOT, ERROR_DISK_FULL},                // The user's quota is used up: full, as far as we may write.
-    {EFBIG, ERROR_FILE_TOO_LARGE},            // The file would exceed the largest size allowed.
-    {ESPIPE, ERROR_SEEK},                     // A seek on something that cannot seek.
-    {EIO, ERROR_CRC},                         // The device reported a failure to read or write data.
-    {ENXIO, ERROR_NOT_READY},                 // The device behind the file is not there or not ready.
+    {ENOSPC, ERROR_DISK_FULL},      // The device has no space left.
+    {EDQUOT, ERROR_DISK_FULL},      // The user's quota is used up: full, as far as we may write.
+    {EFBIG, ERROR_FILE_TOO_LARGE},  // The file would exceed the largest size allowed.
+    {ESPIPE, ERROR_SEEK},           // A seek on something that cannot seek.
+    {EIO, ERROR_CRC},               // The device reported a failure to read or write data.
+    {ENXIO, ERROR_NOT_READY},       // The device behind the file is not there or not ready.
 };
 
 struct CauseRow {

@@ -30,28 +30,17 @@ std::string Valid(const std::string& text) {
 
 AtkRole RoleOf(AccessibleRole role) {
   switch (role) {
-    case AccessibleRole::Dialog:
-      return ATK_ROLE_DIALOG;
-    case AccessibleRole::Alert:
-      return ATK_ROLE_ALERT;
-    case AccessibleRole::Menu:
-      return ATK_ROLE_MENU;
-    case AccessibleRole::MenuItem:
-      return ATK_ROLE_MENU_ITEM;
-    case AccessibleRole::Separator:
-      return ATK_ROLE_SEPARATOR;
-    case AccessibleRole::PushButton:
-      return ATK_ROLE_PUSH_BUTTON;
-    case AccessibleRole::Label:
-      return ATK_ROLE_LABEL;
-    case AccessibleRole::Icon:
-      return ATK_ROLE_ICON;
-    case AccessibleRole::List:
-      return ATK_ROLE_LIST;
-    case AccessibleRole::ListItem:
-      return ATK_ROLE_LIST_ITEM;
-    case AccessibleRole::Text:
-      return ATK_ROLE_TEXT;
+    case AccessibleRole::Dialog: return ATK_ROLE_DIALOG;
+    case AccessibleRole::Alert: return ATK_ROLE_ALERT;
+    case AccessibleRole::Menu: return ATK_ROLE_MENU;
+    case AccessibleRole::MenuItem: return ATK_ROLE_MENU_ITEM;
+    case AccessibleRole::Separator: return ATK_ROLE_SEPARATOR;
+    case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::Label: return ATK_ROLE_LABEL;
+    case AccessibleRole::Icon: return ATK_ROLE_ICON;
+    case AccessibleRole::List: return ATK_ROLE_LIST;
+    case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
+    case AccessibleRole::Text: return ATK_ROLE_TEXT;
   }
   return ATK_ROLE_UNKNOWN;
 }
@@ -150,7 +139,9 @@ VuskNode* AsNode(gpointer object) {
                                                                   : nullptr;
 }
 
-AccessibleKey KeyOf(VuskNode* node) { return AccessibleKey{node->window, node->item}; }
+AccessibleKey KeyOf(VuskNode* node) {
+  return AccessibleKey{node->window, node->item};
+}
 
 const AccessibleNode* NodeOf(gpointer object) {
   VuskNode* node = AsNode(object);
@@ -276,7 +267,9 @@ gint NodeGetIndexInParent(AtkObject* object) {
   return index;
 }
 
-AtkStateSet* NodeRefStateSet(AtkObject* object) { return StateSetOf(NodeOf(object)); }
+AtkStateSet* NodeRefStateSet(AtkObject* object) {
+  return StateSetOf(NodeOf(object));
+}
 
 // AtkComponent.
 
@@ -352,7 +345,9 @@ std::string TextOf(gpointer object) {
   return node ? Valid(node->text) : std::string();
 }
 
-gint Length(const std::string& text) { return static_cast<gint>(g_utf8_strlen(text.c_str(), -1)); }
+gint Length(const std::string& text) {
+  return static_cast<gint>(g_utf8_strlen(text.c_str(), -1));
+}
 
 gchar* Slice(const std::string& text, gint start, gint end) {
   const gint length = Length(text);
@@ -363,7 +358,9 @@ gchar* Slice(const std::string& text, gint start, gint end) {
   return g_strndup(first, static_cast<gsize>(last - first));
 }
 
-gchar* TextGetText(AtkText* text, gint start, gint end) { return Slice(TextOf(text), start, end); }
+gchar* TextGetText(AtkText* text, gint start, gint end) {
+  return Slice(TextOf(text), start, end);
+}
 
 gunichar TextCharacterAt(AtkText* text, gint offset) {
   const std::string s = TextOf(text);
@@ -371,7 +368,9 @@ gunichar TextCharacterAt(AtkText* text, gint offset) {
   return g_utf8_get_char(g_utf8_offset_to_pointer(s.c_str(), offset));
 }
 
-gint TextCharacterCount(AtkText* text) { return Length(TextOf(text)); }
+gint TextCharacterCount(AtkText* text) {
+  return Length(TextOf(text));
+}
 
 gint TextCaret(AtkText* text) {
   const AccessibleNode* node = NodeOf(text);
@@ -419,14 +418,18 @@ gboolean Select(gpointer object, gint start, gint end) {
   return self && self->tree && self->tree->Edit(KeyOf(self), start, end, {}, true);
 }
 
-gboolean TextAddSelection(AtkText* text, gint start, gint end) { return Select(text, start, end); }
+gboolean TextAddSelection(AtkText* text, gint start, gint end) {
+  return Select(text, start, end);
+}
 gboolean TextSetSelection(AtkText* text, gint index, gint start, gint end) {
   return index == 0 && Select(text, start, end);
 }
 gboolean TextRemoveSelection(AtkText* text, gint index) {
   return index == 0 && Select(text, TextCaret(text), TextCaret(text));
 }
-gboolean TextSetCaret(AtkText* text, gint offset) { return Select(text, offset, offset); }
+gboolean TextSetCaret(AtkText* text, gint offset) {
+  return Select(text, offset, offset);
+}
 
 void NodeTextInit(AtkTextIface* iface) {
   iface->get_text = TextGetText;
@@ -486,7 +489,9 @@ gboolean SelectionAdd(AtkSelection* selection, gint index) {
   return self && child && self->tree->Click(child->key);
 }
 
-gboolean SelectionClear(AtkSelection*) { return FALSE; }
+gboolean SelectionClear(AtkSelection*) {
+  return FALSE;
+}
 
 const AccessibleNode* SelectedChild(AtkSelection* selection) {
   const AccessibleNode* node = NodeOf(selection);
@@ -504,7 +509,9 @@ AtkObject* SelectionRef(AtkSelection* selection, gint index) {
   return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
 }
 
-gint SelectionCount(AtkSelection* selection) { return SelectedChild(selection) ? 1 : 0; }
+gint SelectionCount(AtkSelection* selection) {
+  return SelectedChild(selection) ? 1 : 0;
+}
 
 gboolean SelectionIsSelected(AtkSelection* selection, gint index) {
   const AccessibleNode* child = ChildNode(selection, index);
@@ -556,7 +563,9 @@ static void vusk_list_node_class_init(VuskListNodeClass*) {}
 
 namespace host {
 
-GtkWidget* NewAccessibleArea() { return GTK_WIDGET(g_object_new(vusk_area_get_type(), nullptr)); }
+GtkWidget* NewAccessibleArea() {
+  return GTK_WIDGET(g_object_new(vusk_area_get_type(), nullptr));
+}
 
 AccessibleTree::AccessibleTree(GtkHost& host, HWND top, GtkWidget* area)
     : m_host(host), m_top(top), m_area(area) {

@@ -14,7 +14,8 @@ namespace {
 
 int IntSetting(const char* name, int fallback) {
   int value = fallback;
-  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, name, &value, nullptr);
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_get(settings, name, &value, nullptr);
   return value;
 }
 
@@ -25,14 +26,16 @@ std::unique_ptr<GtkHost> GtkHost::Create(int* argc, char*** argv) {
   // pointer; X11 (through XWayland on a Wayland desktop) allows both.
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(argc, argv)) {
-    std::fprintf(stderr, "vusk: cannot open a display; set DISPLAY or WAYLAND_DISPLAY to run the program\n");
+    std::fprintf(
+        stderr, "vusk: cannot open a display; set DISPLAY or WAYLAND_DISPLAY to run the program\n");
     return nullptr;
   }
   return std::unique_ptr<GtkHost>(new GtkHost());
 }
 
 GtkHost::GtkHost()
-    : m_clicks(IntSetting("gtk-double-click-time", 400), IntSetting("gtk-double-click-distance", 5)) {}
+    : m_clicks(IntSetting("gtk-double-click-time", 400),
+               IntSetting("gtk-double-click-distance", 5)) {}
 
 GtkHost::~GtkHost() {
   if (m_afterFirstFrameSource != 0) g_source_remove(m_afterFirstFrameSource);
@@ -50,7 +53,8 @@ void GtkHost::CreateTopLevel(const TopLevelInfo& info) {
   if (!info.hwnd) return;
   DestroyTopLevel(info.hwnd);
   GtkTopLevel* owner = Find(info.owner);
-  m_windows[info.hwnd] = std::make_unique<GtkTopLevel>(*this, info, owner ? owner->Window() : nullptr);
+  m_windows[info.hwnd] =
+      std::make_unique<GtkTopLevel>(*this, info, owner ? owner->Window() : nullptr);
 }
 
 void GtkHost::DestroyTopLevel(HWND top) {
@@ -132,23 +136,26 @@ void GtkHost::TakeGrab() {
   // A popup menu takes the keyboard too. Events are reported to the grab
   // window wherever the pointer is, so a click outside the menu arrives
   // with coordinates outside its client area.
-  const GdkSeatCapabilities capabilities =
-      window->Kind() == TopLevelKind::PopupMenu ? GDK_SEAT_CAPABILITY_ALL : GDK_SEAT_CAPABILITY_ALL_POINTING;
+  const GdkSeatCapabilities capabilities = window->Kind() == TopLevelKind::PopupMenu
+                                               ? GDK_SEAT_CAPABILITY_ALL
+                                               : GDK_SEAT_CAPABILITY_ALL_POINTING;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(client));
-  m_grabbed = gdk_seat_grab(seat, client, capabilities, FALSE, nullptr, nullptr, nullptr, nullptr) ==
-              GDK_GRAB_SUCCESS;
+  m_grabbed = gdk_seat_grab(seat, client, capabilities, FALSE, nullptr, nullptr, nullptr,
+                            nullptr) == GDK_GRAB_SUCCESS;
 }
 
 void GtkHost::ReleaseGrab() {
   if (!m_grabbed) return;
   m_grabbed = false;
-  if (GdkDisplay* display = gdk_display_get_default()) gdk_seat_ungrab(gdk_display_get_default_seat(display));
+  if (GdkDisplay* display = gdk_display_get_default())
+    gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
 
 RECT GtkHost::WorkArea() {
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-  if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return RECT{0, 0, 640, 480};
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
@@ -164,8 +171,9 @@ RECT GtkHost::WorkAreaOf(HWND top) {
     monitor = gdk_display_get_monitor_at_window(display, shown);
   } else {
     const RECT client = window->Client();
-    monitor = gdk_display_get_monitor_at_point(display, static_cast<int>(client.left + client.right) / 2,
-                                               static_cast<int>(client.top + client.bottom) / 2);
+    monitor =
+        gdk_display_get_monitor_at_point(display, static_cast<int>(client.left + client.right) / 2,
+                                         static_cast<int>(client.top + client.bottom) / 2);
   }
   if (!monitor) return WorkArea();
   GdkRectangle area{};
@@ -204,7 +212,9 @@ void GtkHost::Poll() {
   FreeRetired();
 }
 
-void GtkHost::Wake() { g_main_context_wakeup(nullptr); }
+void GtkHost::Wake() {
+  g_main_context_wakeup(nullptr);
+}
 
 int GtkHost::WatchFile(const std::string& path, const std::function<void()>& changed) {
   auto monitor = std::make_unique<FileMonitor>(path, changed);
@@ -214,7 +224,9 @@ int GtkHost::WatchFile(const std::string& path, const std::function<void()>& cha
   return id;
 }
 
-void GtkHost::AfterFirstFrame(std::function<void()> then) { m_afterFirstFrame = std::move(then); }
+void GtkHost::AfterFirstFrame(std::function<void()> then) {
+  m_afterFirstFrame = std::move(then);
+}
 
 void GtkHost::FramePainted() {
   if (m_framePainted) return;

@@ -1,10 +1,10 @@
 #include "platform/host/gtk/GtkTopLevel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cmath>
 
 #include "platform/host/gtk/GtkAccessible.h"
 #include "platform/host/gtk/GtkHost.h"
@@ -43,7 +43,9 @@ PointerInput PointerFrom(unsigned state, POINT pt) {
   return input;
 }
 
-int Pixel(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
+int Pixel(double coordinate) {
+  return static_cast<int>(std::floor(coordinate));
+}
 
 GdkPixbuf* PixbufFromIcon(const base::IconImage& image) {
   cairo_surface_t* surface = render::CreateIconSurface(image);
@@ -64,7 +66,11 @@ std::string Utf8FromUnicode(guint32 ch) {
 }  // namespace
 
 GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* owner)
-    : m_host(host), m_hwnd(info.hwnd), m_kind(info.kind), m_minimizeBox(info.minimizeBox), m_modal(info.modal),
+    : m_host(host),
+      m_hwnd(info.hwnd),
+      m_kind(info.kind),
+      m_minimizeBox(info.minimizeBox),
+      m_modal(info.modal),
       m_client(info.client) {
   const bool popup = info.kind == TopLevelKind::PopupMenu;
   m_window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
@@ -78,7 +84,8 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
     // A normal window keeps its minimise button and taskbar entry under
     // every window manager; only owned boxes without either are dialogs.
     const bool normal = info.appWindow || info.minimizeBox || !owner;
-    gtk_window_set_type_hint(window, normal ? GDK_WINDOW_TYPE_HINT_NORMAL : GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_type_hint(window,
+                             normal ? GDK_WINDOW_TYPE_HINT_NORMAL : GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_skip_taskbar_hint(window, !info.appWindow && owner != nullptr);
     // Positions name the client area, not the frame the window manager adds.
     gtk_window_set_gravity(window, GDK_GRAVITY_STATIC);
@@ -87,10 +94,11 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
   m_area = NewAccessibleArea();
   m_accessible = std::make_unique<AccessibleTree>(host, m_hwnd, m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_area);
-  gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                    GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-  gtk_widget_add_events(m_window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
-                                      GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                    GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
+                                    GDK_SMOOTH_SCROLL_MASK);
+  gtk_widget_add_events(m_window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                      GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
 
   m_im = gtk_im_multicontext_new();
   g_signal_connect(m_im, "commit", G_CALLBACK(OnCommit), this);
@@ -120,7 +128,9 @@ GtkTopLevel::~GtkTopLevel() {
   g_object_unref(m_im);
 }
 
-GdkWindow* GtkTopLevel::ClientWindow() const { return m_area ? gtk_widget_get_window(m_area) : nullptr; }
+GdkWindow* GtkTopLevel::ClientWindow() const {
+  return m_area ? gtk_widget_get_window(m_area) : nullptr;
+}
 
 GdkWindow* GtkTopLevel::ShownWindow() const {
   if (!m_window || !gtk_widget_get_mapped(m_window)) return nullptr;
@@ -138,7 +148,8 @@ std::optional<RECT> GtkTopLevel::FrameMargins() const {
   gdk_window_get_origin(client, &x, &y);
   const int width = gdk_window_get_width(client);
   const int height = gdk_window_get_height(client);
-  return RECT{std::max(x - frame.x, 0), std::max(y - frame.y, 0), std::max(frame.x + frame.width - x - width, 0),
+  return RECT{std::max(x - frame.x, 0), std::max(y - frame.y, 0),
+              std::max(frame.x + frame.width - x - width, 0),
               std::max(frame.y + frame.height - y - height, 0)};
 }
 
@@ -221,7 +232,9 @@ void GtkTopLevel::AccessibleChanged(const AccessibleEvent& event) {
   if (m_accessible) m_accessible->Changed(event);
 }
 
-HostSink* GtkTopLevel::Sink() const { return m_window ? m_host.Sink() : nullptr; }
+HostSink* GtkTopLevel::Sink() const {
+  return m_window ? m_host.Sink() : nullptr;
+}
 
 namespace {
 
@@ -293,7 +306,8 @@ gboolean GtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
   top->m_host.UpdateModifiers(event->state);
   HostSink* sink = top->Sink();
   if (!sink) return TRUE;
-  const PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
+  const PointerInput input =
+      PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
   CallbackScope scope(top->m_host);
   sink->HostPointer(top->m_hwnd, input);
   return TRUE;
@@ -351,8 +365,9 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
     // first keyboard layout, so Alt+letter mnemonics still work.
     guint base = 0;
     GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(m_window));
-    if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, static_cast<GdkModifierType>(0), 0,
-                                            &base, nullptr, nullptr, nullptr))
+    if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                            static_cast<GdkModifierType>(0), 0, &base, nullptr,
+                                            nullptr, nullptr))
       vk = VirtualKeyFromKeyval(base);
   }
   // The keys held with this one; a modifier key counts as held in its own
@@ -373,7 +388,9 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   std::set<unsigned>& down = m_host.KeysDown();
   HostSink* sink = Sink();
   if (press) {
-    const bool plainKey = !consumed || (!held.empty() && held == Utf8FromUnicode(gdk_keyval_to_unicode(event->keyval)));
+    const bool plainKey =
+        !consumed ||
+        (!held.empty() && held == Utf8FromUnicode(gdk_keyval_to_unicode(event->keyval)));
     if (plainKey && vk != 0 && sink) {
       down.insert(vk);
       sink->HostKey(m_hwnd, vk, true, modifiers);
@@ -514,13 +531,14 @@ void GtkTopLevel::OnWindowRealize(GtkWidget* widget, gpointer self) {
   const int minimize = top->m_minimizeBox ? 1 : 0;
   gdk_window_set_functions(window, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE |
                                                               (minimize ? GDK_FUNC_MINIMIZE : 0)));
-  gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
-                                                                  GDK_DECOR_MENU |
-                                                                  (minimize ? GDK_DECOR_MINIMIZE : 0)));
+  gdk_window_set_decorations(
+      window, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
+                                           (minimize ? GDK_DECOR_MINIMIZE : 0)));
 }
 
 void GtkTopLevel::OnAreaRealize(GtkWidget* widget, gpointer self) {
-  gtk_im_context_set_client_window(static_cast<GtkTopLevel*>(self)->m_im, gtk_widget_get_window(widget));
+  gtk_im_context_set_client_window(static_cast<GtkTopLevel*>(self)->m_im,
+                                   gtk_widget_get_window(widget));
 }
 
 }  // namespace host

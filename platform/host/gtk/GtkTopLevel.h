@@ -97,7 +97,7 @@ class GtkTopLevel {
   std::unique_ptr<AccessibleTree> m_accessible;
   bool m_minimized = false;
   bool m_active = false;
-  POINT m_origin;  // the client area's top-left on the screen
+  POINT m_origin;       // the client area's top-left on the screen
   double m_scroll = 0;  // smooth scrolling not yet sent, in notches
   std::string m_preedit;
   // While a key is offered to the input method, what it commits is held

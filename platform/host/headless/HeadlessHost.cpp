@@ -12,7 +12,9 @@ namespace host {
 
 HeadlessHost::HeadlessHost(RECT workArea, double dpi) : m_workArea(workArea), m_dpi(dpi) {}
 
-void HeadlessHost::Then(Step step) { m_script.push_back(std::move(step)); }
+void HeadlessHost::Then(Step step) {
+  m_script.push_back(std::move(step));
+}
 
 namespace {
 
@@ -147,8 +149,9 @@ bool HeadlessHost::WritePng(HWND top, const std::string& path, double scale) {
   if (!t || !m_sink) return false;
   int width = t->client.right - t->client.left;
   int height = t->client.bottom - t->client.top;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(width * scale)),
-                                                        static_cast<int>(std::lround(height * scale)));
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(width * scale)),
+                                 static_cast<int>(std::lround(height * scale)));
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
   m_sink->HostPaint(top, cr);
@@ -183,7 +186,8 @@ void HeadlessHost::MoveTopLevel(HWND top, const RECT& client) {
 }
 
 void HeadlessHost::SetCaption(HWND top, std::string_view caption) {
-  if (auto it = m_windows.find(top); it != m_windows.end()) it->second.caption = std::string(caption);
+  if (auto it = m_windows.find(top); it != m_windows.end())
+    it->second.caption = std::string(caption);
 }
 
 void HeadlessHost::SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) {
