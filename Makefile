@@ -7,7 +7,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: deps build build-asan run test test-release test-asan test-fuzz bench install uninstall clean
+.PHONY: deps build build-asan run test test-release test-asan test-fuzz bench install uninstall tidy format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,15 @@ install: build
 # Removes exactly what `make install` put under the same PREFIX.
 uninstall:
 	@bash scripts/uninstall.sh $(PREFIX)
+
+# clang-tidy over the program and the platform (bugprone and performance
+# checks, see .clang-tidy); slow, so not part of make test.
+tidy: build
+	@git ls-files '*.cpp' | grep -vE '^(tests|bench)/' | xargs -P$(JOBS) -n8 clang-tidy -p $(BUILD) --quiet
+
+# Formats every C++ file as .clang-format says (make test checks it).
+format:
+	@bash scripts/check-format.sh --fix
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
