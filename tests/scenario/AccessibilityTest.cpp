@@ -75,20 +75,6 @@ void ExpectNodes(const AccessibleNode& root, HWND top, const std::vector<Expecte
   }
 }
 
-std::string Song(ProgramHarness& p, const std::string& name) {
-  Bytes bytes = Cat({Header(0, 1, 480),
-                     Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
-  std::string path = p.dir + name;
-  ProgramHarness::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  return path;
-}
-
-void UseList(ProgramHarness& p, const std::vector<std::string>& paths) {
-  std::string bytes;
-  for (const auto& path : paths) bytes += path + "\r\n";
-  ProgramHarness::WriteFile(p.listFile, bytes);
-}
-
 // The events of kind `kind` about `key` since the last clear.
 int Count(ProgramHarness& p, AccessibleEventKind kind, AccessibleKey key) {
   int n = 0;
@@ -109,7 +95,7 @@ bool Click(ProgramHarness& p, HWND top, AccessibleKey key) {
 
 TEST(Accessibility, TheMainDialogDescribesEveryControlWithItsRoleNameAndStates) {
   ProgramHarness p;
-  UseList(p, {p.dir + "a & b.mid", p.dir + "曲.mid"});
+  p.UseList({p.dir + "a & b.mid", p.dir + "曲.mid"});
   p.Then([&] {
     HWND main = p.Main();
     AccessibleNode root = Describe(p, main);
@@ -156,7 +142,7 @@ TEST(Accessibility, BoundsAreWhereTheControlsAreDrawn) {
   ProgramHarness p;
   std::vector<std::string> songs;
   for (int i = 0; i < 30; ++i) songs.push_back(p.dir + "song" + std::to_string(i) + ".mid");
-  UseList(p, songs);
+  p.UseList(songs);
   p.Then([&] {
     HWND main = p.Main();
     AccessibleNode root = Describe(p, main);
@@ -308,8 +294,8 @@ TEST(Accessibility, TheWindowMenuIsAMenuOfItsLines) {
 // now-playing line, window activation.
 TEST(Accessibility, ClicksOfAScreenReaderPlayAndStopAndEveryChangeIsTold) {
   ProgramHarness p;
-  std::string song = Song(p, "a.mid");
-  UseList(p, {song});
+  std::string song = p.WriteSong("a.mid");
+  p.UseList({song});
   HWND play = nullptr;
   HWND stop = nullptr;
   HWND nowPlaying = nullptr;
@@ -367,7 +353,7 @@ TEST(Accessibility, AListLineIsSelectedByItsClickEvenOutOfViewAndTheSelectionIsT
   ProgramHarness p;
   std::vector<std::string> songs;
   for (int i = 0; i < 30; ++i) songs.push_back(p.dir + "song" + std::to_string(i) + ".mid");
-  UseList(p, songs);
+  p.UseList(songs);
   HWND list = nullptr;
   p.Then([&] {
     list = GetDlgItem(p.Main(), IDC_PLAYLIST);

@@ -18,34 +18,14 @@ namespace {
 
 using namespace miditest;
 
-std::string Song(ProgramHarness& p, const std::string& name) {
-  Bytes bytes = Cat({Header(0, 1, 480),
-                     Track(Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()}))});
-  std::string path = p.dir + name;
-  ProgramHarness::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  return path;
-}
-
-void UseList(ProgramHarness& p, const std::vector<std::string>& paths) {
-  std::string bytes;
-  for (const auto& path : paths) bytes += path + "\r\n";
-  ProgramHarness::WriteFile(p.listFile, bytes);
-}
-
-std::string Mode() {
-  char buffer[32] = {};
-  if (mciSendStringA("status myseq mode", buffer, sizeof buffer, nullptr) != 0) return "closed";
-  return buffer;
-}
-
 int FocusId() {
   return GetDlgCtrlID(GetFocus());
 }
 
 TEST(Keyboard, TabAndSpaceStartPlaybackAndReachStopWhileASongPlays) {
   ProgramHarness p;
-  std::string song = Song(p, "a.mid");
-  UseList(p, {song});
+  std::string song = p.WriteSong("a.mid");
+  p.UseList({song});
   p.Then([&] {
     ASSERT_EQ(FocusId(), IDOK);
     p.Key(VK_TAB);
@@ -57,7 +37,7 @@ TEST(Keyboard, TabAndSpaceStartPlaybackAndReachStopWhileASongPlays) {
   });
   p.Then([&] {
     // Play disabled itself: the focus went on to Stop, which it enabled.
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     EXPECT_FALSE(p.Enabled(IDC_PLAY));
     EXPECT_EQ(FocusId(), IDC_STOP);
     // The dialog keys work during playback: Tab goes on, Shift+Tab back.
@@ -72,7 +52,7 @@ TEST(Keyboard, TabAndSpaceStartPlaybackAndReachStopWhileASongPlays) {
     p.Key(VK_SPACE);
   });
   p.Then([&] {
-    EXPECT_EQ(Mode(), "closed");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "closed");
     EXPECT_TRUE(p.Enabled(IDC_PLAY));
     EXPECT_FALSE(p.Enabled(IDC_STOP));
     // Stop disabled itself in turn; the focus is on the next tab stop.
@@ -86,12 +66,12 @@ TEST(Keyboard, TabAndSpaceStartPlaybackAndReachStopWhileASongPlays) {
   });
   p.Then([&] {
     // Enter on the focused Play starts it again.
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     EXPECT_EQ(FocusId(), IDC_STOP);
     p.Key(VK_RETURN);
   });
   p.Then([&] {
-    EXPECT_EQ(Mode(), "closed");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "closed");
     p.Click(IDOK, p.Main());
   });
   p.Run();
@@ -102,17 +82,17 @@ TEST(Keyboard, EscapeOpensTheAboutBoxDuringPlaybackAsItDoesWhenIdle) {
   for (bool playing : {false, true}) {
     SCOPED_TRACE(playing ? "playing" : "idle");
     ProgramHarness p;
-    UseList(p, {Song(p, "a.mid")});
+    p.UseList({p.WriteSong("a.mid")});
     if (playing) p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
     p.Then([&] { p.Key(VK_ESCAPE); });
     p.Then([&] {
       ASSERT_TRUE(p.IsAboutBox(p.Active()));
-      EXPECT_EQ(Mode(), playing ? "playing" : "closed");
+      EXPECT_EQ(ProgramHarness::SequencerMode(), playing ? "playing" : "closed");
       p.Key(VK_ESCAPE);
     });
     p.Then([&] {
       EXPECT_EQ(p.Active(), p.Main());
-      EXPECT_EQ(Mode(), playing ? "playing" : "closed");
+      EXPECT_EQ(ProgramHarness::SequencerMode(), playing ? "playing" : "closed");
       p.Click(IDOK, p.Main());
     });
     p.Run();

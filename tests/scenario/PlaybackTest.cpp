@@ -18,39 +18,14 @@ namespace {
 
 using namespace miditest;
 
-// Half a second of one note at 120 beats a minute.
-Bytes HalfSecondSong(std::uint8_t note = 60) {
-  return Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0xC0, 0x00}), Ev(0, {0x90, note, 100}),
-                                            Ev(480, {0x80, note, 0}), EndOfTrack()}))});
-}
-
-std::string Song(ProgramHarness& p, const std::string& name,
-                 const Bytes& bytes = HalfSecondSong()) {
-  std::string path = p.dir + name;
-  ProgramHarness::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  return path;
-}
-
-void UseList(ProgramHarness& p, const std::vector<std::string>& paths) {
-  std::string bytes;
-  for (const auto& path : paths) bytes += path + "\r\n";
-  ProgramHarness::WriteFile(p.listFile, bytes);
-}
-
-std::string Mode() {
-  char buffer[32] = {};
-  if (mciSendStringA("status myseq mode", buffer, sizeof buffer, nullptr) != 0) return "closed";
-  return buffer;
-}
-
 bool Sounding() {
   return static_cast<CPlayerApp*>(AfxGetApp())->m_bSounding != FALSE;
 }
 
 TEST(Playback, OneEntryRepeatsWithItsPositionLine) {
   ProgramHarness p;
-  std::string song = Song(p, "one.mid");
-  UseList(p, {song});
+  std::string song = p.WriteSong("one.mid");
+  p.UseList({song});
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   for (int round = 0; round < 3; ++round) {
     p.Then([&] {
@@ -58,7 +33,7 @@ TEST(Playback, OneEntryRepeatsWithItsPositionLine) {
       EXPECT_FALSE(p.Enabled(IDC_PLAY));
       EXPECT_TRUE(p.Enabled(IDC_STOP));
       EXPECT_TRUE(Sounding());
-      EXPECT_EQ(Mode(), "playing");
+      EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
       p.Advance(0.6);
     });
   }
@@ -69,8 +44,9 @@ TEST(Playback, OneEntryRepeatsWithItsPositionLine) {
 
 TEST(Playback, EntriesPlayInOrderAndWrapToTheTop) {
   ProgramHarness p;
-  std::vector<std::string> songs = {Song(p, "a.mid"), Song(p, "b b.mid"), Song(p, "曲.mid")};
-  UseList(p, songs);
+  std::vector<std::string> songs = {p.WriteSong("a.mid"), p.WriteSong("b b.mid"),
+                                    p.WriteSong("曲.mid")};
+  p.UseList(songs);
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   const char* expected[] = {"1/3  ", "2/3  ", "3/3  ", "1/3  ", "2/3  "};
   const int index[] = {0, 1, 2, 0, 1};
@@ -85,13 +61,13 @@ TEST(Playback, EntriesPlayInOrderAndWrapToTheTop) {
     EXPECT_TRUE(p.Enabled(IDC_PLAY));
     EXPECT_FALSE(p.Enabled(IDC_STOP));
     // The notification of the stopped song closed the alias.
-    EXPECT_EQ(Mode(), "closed");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "closed");
     // Play starts again at the top, whatever played before.
     p.Click(IDC_PLAY, p.Main());
   });
   p.Then([&] {
     EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/3  " + songs[0]);
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     p.Click(IDOK, p.Main());
   });
   p.Run();
@@ -100,7 +76,7 @@ TEST(Playback, EntriesPlayInOrderAndWrapToTheTop) {
 
 TEST(Playback, StopClearsTheChosenFileAndDisablesAdd) {
   ProgramHarness p;
-  UseList(p, {Song(p, "a.mid")});
+  p.UseList({p.WriteSong("a.mid")});
   p.Then([&] {
     p.Dialog()->m_strSelectedFile = p.dir + "a.mid";
     p.Dialog()->UpdateData(FALSE);
@@ -119,23 +95,23 @@ TEST(Playback, StopClearsTheChosenFileAndDisablesAdd) {
 
 TEST(Playback, ExitDuringPlaybackEndsTheProgramWithoutASequencerCommand) {
   ProgramHarness p;
-  UseList(p, {Song(p, "a.mid")});
+  p.UseList({p.WriteSong("a.mid")});
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   p.Then([&] { p.Click(IDOK, p.Main()); });
   p.Run();
   EXPECT_EQ(p.host.StepsLeft(), 0u);
   // Neither stop nor close reached the sequencer: the song still plays.
-  EXPECT_EQ(Mode(), "playing");
+  EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
 }
 
 TEST(Playback, DuringPlaybackEscapeAndTheCloseBoxOpenAbout) {
   ProgramHarness p;
-  UseList(p, {Song(p, "a.mid")});
+  p.UseList({p.WriteSong("a.mid")});
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   p.Then([&] { p.Key(VK_ESCAPE); });
   p.Then([&] {
     ASSERT_TRUE(p.IsAboutBox(p.Active()));
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     p.Key(VK_RETURN);
   });
   p.Then([&] {
@@ -144,7 +120,7 @@ TEST(Playback, DuringPlaybackEscapeAndTheCloseBoxOpenAbout) {
   });
   p.Then([&] {
     ASSERT_TRUE(p.IsAboutBox(p.Active()));
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     p.Key(VK_RETURN);
   });
   p.Then([&] { p.Click(IDOK, p.Main()); });
@@ -171,8 +147,8 @@ TEST(Playback, ASongEndingUnderAnotherLoopIsFollowedWhenItCloses) {
   for (const auto& loop : loops) {
     SCOPED_TRACE(loop.name);
     ProgramHarness p;
-    std::vector<std::string> songs = {Song(p, "a.mid"), Song(p, "b.mid")};
-    UseList(p, songs);
+    std::vector<std::string> songs = {p.WriteSong("a.mid"), p.WriteSong("b.mid")};
+    p.UseList(songs);
     p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
     p.Then([&] { loop.open(p); });
     p.Then([&] {
@@ -182,14 +158,14 @@ TEST(Playback, ASongEndingUnderAnotherLoopIsFollowedWhenItCloses) {
     p.Then([&] {
       // The notification was seen under the loop: the alias is closed and
       // the wait is over, but nothing new starts until the loop ends.
-      EXPECT_EQ(Mode(), "closed");
+      EXPECT_EQ(ProgramHarness::SequencerMode(), "closed");
       EXPECT_FALSE(Sounding());
       EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/2  " + songs[0]);
       loop.close(p);
     });
     p.Then([&] {
       EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "2/2  " + songs[1]);
-      EXPECT_EQ(Mode(), "playing");
+      EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
       p.Click(IDOK, p.Main());
     });
     p.Run();
@@ -209,18 +185,18 @@ TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
       {"missing file", [](ProgramHarness& p) { return p.dir + "gone.mid"; }},
       {"damaged file",
        [](ProgramHarness& p) {
-         return Song(p, "bad.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0});
+         return p.WriteSong("bad.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0});
        }},
-      {"empty file", [](ProgramHarness& p) { return Song(p, "empty.mid", Bytes{}); }},
+      {"empty file", [](ProgramHarness& p) { return p.WriteSong("empty.mid", Bytes{}); }},
   };
   for (const auto& bad : bads) {
     for (bool first : {true, false}) {
       SCOPED_TRACE(std::string(bad.name) + (first ? ", first song" : ", later song"));
       ProgramHarness p;
-      std::string good = Song(p, "good.mid");
+      std::string good = p.WriteSong("good.mid");
       std::string broken = bad.make(p);
-      UseList(p, first ? std::vector<std::string>{broken, good}
-                       : std::vector<std::string>{good, broken});
+      p.UseList(first ? std::vector<std::string>{broken, good}
+                      : std::vector<std::string>{good, broken});
       p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
       if (!first) {
         p.Then([&] {
@@ -239,7 +215,7 @@ TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
         EXPECT_TRUE(p.Enabled(IDC_PLAY));
         EXPECT_FALSE(p.Enabled(IDC_STOP));
         EXPECT_FALSE(Sounding());
-        EXPECT_EQ(Mode(), "closed");
+        EXPECT_EQ(ProgramHarness::SequencerMode(), "closed");
         // Stop is disabled and does nothing; no second box comes.
         p.Click(IDC_STOP, p.Main());
       });
@@ -254,7 +230,7 @@ TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
           p.Key(VK_RETURN);
         } else {
           EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/2  " + good);
-          EXPECT_EQ(Mode(), "playing");
+          EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
         }
       });
       p.Then([&] { p.Click(IDOK, p.Main()); });
@@ -266,7 +242,7 @@ TEST(Playback, ASongThatCannotBePlayedEndsTheRunWithIdleButtons) {
 
 TEST(Playback, PathsWithQuotesAndVeryLongPathsPlay) {
   ProgramHarness p;
-  std::string quoted = Song(p, "say \"hi\".mid");
+  std::string quoted = p.WriteSong("say \"hi\".mid");
   // A path of about 4080 bytes, longer than the old command limit allowed.
   std::string deep = p.dir;
   while (deep.size() < 3800) {
@@ -275,16 +251,16 @@ TEST(Playback, PathsWithQuotesAndVeryLongPathsPlay) {
   }
   std::string longPath = deep + std::string(4080 - deep.size() - 4, 'n') + ".mid";
   ProgramHarness::WriteFile(longPath, ProgramHarness::ReadFile(quoted));
-  UseList(p, {quoted, longPath});
+  p.UseList({quoted, longPath});
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   p.Then([&] {
     EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/2  " + quoted);
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     p.Advance(0.6);
   });
   p.Then([&] {
     EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "2/2  " + longPath);
-    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
     EXPECT_TRUE(p.Enabled(IDC_STOP));
     p.Click(IDOK, p.Main());
   });
@@ -316,9 +292,9 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
     ProgramHarness p;
     mci::SetNotificationPoster(&CountingPost);
     g_notices = 0;
-    std::vector<std::string> songs = {Song(p, "e1.mid", EmptySong()),
-                                      Song(p, "e2.mid", EmptySong())};
-    UseList(p, songs);
+    std::vector<std::string> songs = {p.WriteSong("e1.mid", EmptySong()),
+                                      p.WriteSong("e2.mid", EmptySong())};
+    p.UseList(songs);
     p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
     p.Then([&] {
       // One round went by, then the program waited for input.
@@ -333,7 +309,7 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
       if (stopWhileResting) {
         p.Click(IDC_STOP, p.Main());
       } else {
-        p.Dialog()->m_strSelectedFile = Song(p, "real.mid").c_str();
+        p.Dialog()->m_strSelectedFile = p.WriteSong("real.mid").c_str();
         p.Dialog()->UpdateData(FALSE);
         EnableWindow(GetDlgItem(p.Main(), IDC_ADD), TRUE);
         p.Click(IDC_ADD, p.Main());
@@ -350,7 +326,7 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
         // The run goes on from the entry after the last one played: the
         // top of the list, round to the new song, which sounds.
         EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "3/3  " + p.dir + "real.mid");
-        EXPECT_EQ(Mode(), "playing");
+        EXPECT_EQ(ProgramHarness::SequencerMode(), "playing");
         EXPECT_EQ(g_notices, 4);
       }
       p.Click(IDOK, p.Main());

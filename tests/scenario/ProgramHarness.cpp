@@ -20,6 +20,7 @@
 #include "platform/mci/Mci.h"
 #include "platform/win/WinApi.h"
 #include "res/Resources.h"
+#include "tests/mci/MidiBytes.h"
 #include "ui/CPlayerDlg.h"
 
 // The program finds its folder through its own executable's path.
@@ -228,4 +229,29 @@ std::string ProgramHarness::ReadFile(const std::string& path) {
 void ProgramHarness::WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+std::vector<std::uint8_t> ProgramHarness::HalfSecondSong(std::uint8_t note) {
+  using namespace miditest;
+  return Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0xC0, 0x00}), Ev(0, {0x90, note, 100}),
+                                            Ev(480, {0x80, note, 0}), EndOfTrack()}))});
+}
+
+std::string ProgramHarness::WriteSong(const std::string& name,
+                                      const std::vector<std::uint8_t>& bytes) {
+  std::string path = dir + name;
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  return path;
+}
+
+void ProgramHarness::UseList(const std::vector<std::string>& paths) {
+  std::string bytes;
+  for (const auto& path : paths) bytes += path + "\r\n";
+  WriteFile(listFile, bytes);
+}
+
+std::string ProgramHarness::SequencerMode() {
+  char buffer[32] = {};
+  if (mciSendStringA("status myseq mode", buffer, sizeof buffer, nullptr) != 0) return "closed";
+  return buffer;
 }

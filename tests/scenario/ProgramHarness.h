@@ -5,6 +5,7 @@
 // A test queues steps with Then(); each step runs when the program waits for
 // input, and helpers act on the windows as a user would.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ class ProgramHarness {
 
   static std::string ReadFile(const std::string& path);
   static void WriteFile(const std::string& path, const std::string& bytes);
+
+  // Half a second of one note at 120 beats a minute.
+  static std::vector<std::uint8_t> HalfSecondSong(std::uint8_t note = 60);
+  // Writes `bytes` as `name` in the program's folder; the file's path.
+  std::string WriteSong(const std::string& name,
+                        const std::vector<std::uint8_t>& bytes = HalfSecondSong());
+  // Makes the list file hold `paths`, each with its CR LF.
+  void UseList(const std::vector<std::string>& paths);
+  // The sequencer alias's mode ("playing", "stopped"...), or "closed".
+  static std::string SequencerMode();
 
  private:
   class ExecutableAt;
