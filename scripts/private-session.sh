@@ -17,7 +17,7 @@ session_start_display() {
   local dir=$1
   Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
   SESSION_PIDS+=("$!")
-  for _ in $(seq 200); do
+  for _ in $(seq 300); do
     [ -s "$dir/display" ] && break
     sleep 0.1
   done
@@ -29,8 +29,9 @@ session_start_display() {
   export DBUS_SESSION_BUS_ADDRESS=disabled:
   openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   SESSION_PIDS+=("$!")
-  # The window manager is up once it owns the root window's check property.
-  for _ in $(seq 100); do
+  # The window manager is up once it owns the root window's check property;
+  # on a loaded machine that can take many seconds.
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.1
   done

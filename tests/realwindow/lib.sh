@@ -25,7 +25,9 @@ fail() {
 }
 
 start_display() {
-  session_start_display "$WORK" || fail "the X server or the window manager did not start"
+  session_start_display "$WORK" && return 0
+  cat "$WORK/xvfb.log" "$WORK/openbox.log" >&2 2>/dev/null
+  fail "the X server or the window manager did not start"
 }
 
 # Installs the executable in a folder of its own and starts it there.
