@@ -1,5 +1,7 @@
 #include "platform/win/ModalLoop.h"
 
+#include <utility>
+
 #include "platform/win/WinApi.h"
 
 namespace win {

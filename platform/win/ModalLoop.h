@@ -4,9 +4,9 @@
 // disables its owner for as long as it runs and enables it again (unless the
 // owner was disabled before), hands every message to its filter before it is
 // translated and dispatched, and ends when its done flag is set or the
-// window it serves is destroyed. A quit message ends it too and is posted
-// again, so the loops around it end in turn. Running loops form a stack,
-// innermost on top.
+// window it serves is destroyed. A quit message ends it too; running loops
+// form a stack, and a loop with another around it posts the quit again, so
+// that each ends in turn and the outermost keeps it.
 
 #include <functional>
 
