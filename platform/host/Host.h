@@ -18,7 +18,7 @@ typedef struct _cairo cairo_t;
 
 namespace host {
 
-// Modifier bits, of KeyState() and of input.
+// Modifier bits of input.
 constexpr unsigned kModShift = 1;
 constexpr unsigned kModControl = 2;
 constexpr unsigned kModAlt = 4;
@@ -130,7 +130,6 @@ class Host {
   // tell yet.
   virtual std::optional<RECT> FrameMargins(HWND /*top*/) { return std::nullopt; }
   virtual double Dpi() { return 96.0; }
-  virtual unsigned KeyState() { return 0; }  // kMod* bits held now
 
   // Blocks until at least one native event has been handled or Wake() was
   // called. Wake() may be called from any thread.

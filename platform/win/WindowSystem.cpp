@@ -27,8 +27,14 @@ Window* ChildAt(Window* parent, int x, int y) {
   return nullptr;
 }
 
-unsigned Modifiers() {
-  return host::GetHost() ? host::GetHost()->KeyState() : 0;
+// The modifier bit a modifier key itself stands for, or 0.
+unsigned ModifierOfKey(UINT vk) {
+  switch (vk) {
+    case VK_SHIFT: return host::kModShift;
+    case VK_CONTROL: return host::kModControl;
+    case VK_MENU: return host::kModAlt;
+    default: return 0;
+  }
 }
 
 // The mouse message of a pointer event and the keys that go with it.
@@ -61,6 +67,7 @@ MouseMessage MouseMessageFor(const host::PointerInput& input) {
 class Sink : public host::HostSink {
  public:
   void HostPointer(HWND topHandle, const host::PointerInput& input) override {
+    m_modifiers = input.modifiers;
     if (input.action != host::PointerAction::Move && input.action != host::PointerAction::Wheel &&
         input.button == host::PointerButton::None) {
       return;
@@ -100,11 +107,13 @@ class Sink : public host::HostSink {
       wParam =
           MAKELONG(static_cast<WORD>(mouse.keys), static_cast<WORD>(static_cast<short>(delta)));
     }
-    PostInput(target->handle, message, wParam, MAKELPARAM(tx, ty), Modifiers());
+    PostInput(target->handle, message, wParam, MAKELPARAM(tx, ty), m_modifiers);
   }
 
   void HostKey(HWND topHandle, UINT vk, bool pressed, unsigned modifiers) override {
     const KeyMessage key = KeyMessageFor(vk, pressed, modifiers);
+    // A released modifier key is no longer held once its release is made.
+    m_modifiers = pressed ? modifiers : modifiers & ~ModifierOfKey(vk);
     Window* top = FromHandle(topHandle);
     if (!top) return;
     if (!top->Enabled()) {
@@ -116,7 +125,7 @@ class Sink : public host::HostSink {
     }
     HWND focus = GetFocus();
     HWND target = focus && GetTopLevel(focus) == top->handle ? focus : top->handle;
-    PostInput(target, key.message, vk, key.lParam, Modifiers());
+    PostInput(target, key.message, vk, key.lParam, m_modifiers);
   }
 
   void HostText(HWND topHandle, std::string_view utf8) override {
@@ -127,7 +136,7 @@ class Sink : public host::HostSink {
     for (size_t i = 0; i < utf8.size();) {
       unsigned cp = base::DecodeUtf8(utf8, &i);
       if (cp < 0x20 || cp == 0x7F) continue;  // control keys arrive as keys
-      PostInput(target, WM_CHAR, cp, 1, Modifiers());
+      PostInput(target, WM_CHAR, cp, 1, m_modifiers);
     }
   }
 
@@ -212,6 +221,11 @@ class Sink : public host::HostSink {
                           std::string_view utf8, bool select) override {
     return AccessibleEdit(FromHandle(topHandle), key, start, end, utf8, select);
   }
+
+ private:
+  // The modifier keys held with the last key or pointer input; text
+  // committed after a key carries them too.
+  unsigned m_modifiers = 0;
 };
 
 }  // namespace

@@ -192,13 +192,6 @@ double GtkHost::Dpi() {
   return resolution > 0 ? resolution : 96.0;
 }
 
-void GtkHost::UpdateModifiers(unsigned gdkState, unsigned keyval, bool press) {
-  // An event's state is the one before it; a modifier key's own event
-  // changes its bit.
-  const unsigned held = ModifiersOf(gdkState, keyval);
-  m_modifiers = press ? held : held & ~ModifierOfKey(keyval);
-}
-
 void GtkHost::Wait() {
   FreeRetired();
   g_main_context_iteration(nullptr, TRUE);

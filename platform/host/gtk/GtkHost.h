@@ -49,7 +49,6 @@ class GtkHost final : public Host {
   RECT WorkAreaOf(HWND top) override;
   std::optional<RECT> FrameMargins(HWND top) override;
   double Dpi() override;
-  unsigned KeyState() override { return m_modifiers; }
 
   void Wait() override;
   void Poll() override;
@@ -65,9 +64,6 @@ class GtkHost final : public Host {
   // For the windows' signal handlers.
   HostSink* Sink() const { return m_sink; }
   ClickCounter& Clicks() { return m_clicks; }
-  // Records the modifier state of an event; a modifier key's own press or
-  // release changes it, which the event's state does not show yet.
-  void UpdateModifiers(unsigned gdkState, unsigned keyval = 0, bool press = false);
   // Key-down messages sent and not yet matched by a key-up.
   std::set<unsigned>& KeysDown() { return m_keysDown; }
   // True while an open popup menu holds the pointer and keyboard.
@@ -96,7 +92,6 @@ class GtkHost final : public Host {
   std::map<HWND, std::unique_ptr<GtkTopLevel>> m_windows;
   std::vector<std::unique_ptr<GtkTopLevel>> m_retired;
   int m_callbackDepth = 0;
-  unsigned m_modifiers = 0;
   std::set<unsigned> m_keysDown;
   ClickCounter m_clicks;
   std::map<int, std::unique_ptr<FileMonitor>> m_monitors;

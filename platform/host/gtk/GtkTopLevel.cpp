@@ -268,7 +268,6 @@ gboolean GtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 
 gboolean GtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  top->m_host.UpdateModifiers(event->state);
   // GTK follows the second press of a double click with a GDK_2BUTTON_PRESS
   // (and a third with GDK_3BUTTON_PRESS); the click counter already made
   // the second press the double click, so these extra events are dropped.
@@ -288,7 +287,6 @@ gboolean GtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer 
 
 gboolean GtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  top->m_host.UpdateModifiers(event->state);
   HostSink* sink = top->Sink();
   if (!sink || (event->button != 1 && event->button != 3)) return TRUE;
   const bool left = event->button == 1;
@@ -303,7 +301,6 @@ gboolean GtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointe
 
 gboolean GtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  top->m_host.UpdateModifiers(event->state);
   HostSink* sink = top->Sink();
   if (!sink) return TRUE;
   const PointerInput input =
@@ -315,7 +312,6 @@ gboolean GtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
 
 gboolean GtkTopLevel::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  top->m_host.UpdateModifiers(event->state);
   int notches = 0;
   switch (event->direction) {
     case GDK_SCROLL_UP: notches = 1; break;
@@ -355,7 +351,6 @@ gboolean GtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self
 }
 
 void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
-  m_host.UpdateModifiers(event->state, event->keyval, press);
   if (!m_window) return;
   CallbackScope scope(m_host);
 

@@ -5,6 +5,25 @@
 
 namespace host {
 
+namespace {
+
+// The kMod* bit that a modifier key itself stands for, or 0.
+unsigned ModifierOfKey(unsigned keyval) {
+  switch (keyval) {
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return kModShift;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return kModControl;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R: return kModAlt;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 UINT VirtualKeyFromKeyval(unsigned keyval) {
   if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 'A' + (keyval - GDK_KEY_a);
   if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 'A' + (keyval - GDK_KEY_A);
@@ -51,20 +70,6 @@ UINT VirtualKeyFromKeyval(unsigned keyval) {
     case GDK_KEY_Alt_R:
     case GDK_KEY_Meta_L:
     case GDK_KEY_Meta_R: return VK_MENU;
-    default: return 0;
-  }
-}
-
-unsigned ModifierOfKey(unsigned keyval) {
-  switch (keyval) {
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return kModShift;
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return kModControl;
-    case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R:
-    case GDK_KEY_Meta_L:
-    case GDK_KEY_Meta_R: return kModAlt;
     default: return 0;
   }
 }

@@ -12,9 +12,6 @@ namespace host {
 // '0'..'9', keypad keys to the keys they stand for when NumLock is off.
 UINT VirtualKeyFromKeyval(unsigned keyval);
 
-// The kMod* bit that a modifier key itself stands for, or 0.
-unsigned ModifierOfKey(unsigned keyval);
-
 // The kMod* keys held with a key event: GDK's state (which is the state
 // before the event) with the event's own modifier key added.
 unsigned ModifiersOf(unsigned gdkState, unsigned keyval);

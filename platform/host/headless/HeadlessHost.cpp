@@ -102,14 +102,12 @@ void HeadlessHost::RightClick(HWND top, int x, int y) {
 }
 
 void HeadlessHost::KeyDown(HWND top, UINT vk, unsigned modifiers) {
-  m_modifiers = modifiers;
   if (!m_sink) return;
   m_sink->HostKey(top, vk, true, modifiers);
 }
 
 void HeadlessHost::KeyUp(HWND top, UINT vk, unsigned modifiers) {
   if (m_sink) m_sink->HostKey(top, vk, false, modifiers);
-  m_modifiers = 0;
 }
 
 void HeadlessHost::Key(HWND top, UINT vk, unsigned modifiers) {

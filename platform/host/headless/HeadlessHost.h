@@ -105,7 +105,6 @@ class HeadlessHost : public Host {
   // A second (third, ...) monitor beside the primary one.
   void AddMonitor(RECT workArea) { m_monitors.push_back(workArea); }
   double Dpi() override { return m_dpi; }
-  unsigned KeyState() override { return m_modifiers; }
   void Wait() override;
   void Poll() override { CheckWatches(); }
   void Wake() override { m_woken = true; }
@@ -140,7 +139,6 @@ class HeadlessHost : public Host {
   RECT m_workArea;
   std::vector<RECT> m_monitors;
   double m_dpi;
-  unsigned m_modifiers = 0;
   HWND m_active = nullptr;
   HWND m_grab = nullptr;
   HWND m_textCursorWindow = nullptr;
