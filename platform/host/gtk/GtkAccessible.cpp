@@ -148,54 +148,62 @@ const AccessibleNode* NodeOf(gpointer object) {
   return node && node->tree ? node->tree->Node(KeyOf(node)) : nullptr;
 }
 
-// Area accessible.
-
-const AccessibleNode* RootOf(AtkObject* object) {
-  AccessibleTree* tree = TreeOfArea(object);
-  return tree ? tree->Node(AccessibleKey{tree->Top(), -1}) : nullptr;
+const gchar* KeepString(AtkObject* object, const char* slot, const std::string& value) {
+  // The string lives as long as the object keeps it.
+  g_object_set_data_full(G_OBJECT(object), slot, g_strdup(value.c_str()), g_free);
+  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), slot));
 }
 
-const gchar* AreaGetName(AtkObject* object) {
-  const AccessibleNode* root = RootOf(object);
-  if (!root) return nullptr;
-  std::string name = Valid(root->name);
-  // The string lives as long as the object keeps it.
-  g_object_set_data_full(G_OBJECT(object), "vusk-name", g_strdup(name.c_str()), g_free);
-  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vusk-name"));
+// What stands behind one of our ATK objects: the drawing area's accessible
+// is the window itself, a node one of its controls or lines.
+struct Described {
+  AccessibleTree* tree = nullptr;
+  const AccessibleNode* node = nullptr;
+};
+
+Described DescribedOf(AtkObject* object) {
+  if (VuskNode* node = AsNode(object)) {
+    return {node->tree, node->tree ? node->tree->Node(KeyOf(node)) : nullptr};
+  }
+  AccessibleTree* tree = TreeOfArea(object);
+  return {tree, tree ? tree->Node(AccessibleKey{tree->Top(), -1}) : nullptr};
+}
+
+// AtkObject, for the window and its nodes alike.
+
+const gchar* GetName(AtkObject* object) {
+  const AccessibleNode* node = DescribedOf(object).node;
+  return node ? KeepString(object, "vusk-name", Valid(node->name)) : nullptr;
+}
+
+AtkRole GetRole(AtkObject* object) {
+  const AccessibleNode* node = DescribedOf(object).node;
+  if (node) return RoleOf(node->role);
+  return AsNode(object) ? ATK_ROLE_UNKNOWN : ATK_ROLE_PANEL;
+}
+
+gint GetNChildren(AtkObject* object) {
+  const AccessibleNode* node = DescribedOf(object).node;
+  return node ? static_cast<gint>(node->children.size()) : 0;
+}
+
+AtkObject* RefChild(AtkObject* object, gint index) {
+  const Described d = DescribedOf(object);
+  if (!d.tree || !d.node || index < 0 || index >= static_cast<gint>(d.node->children.size()))
+    return nullptr;
+  AtkObject* child = d.tree->Object(d.node->children[static_cast<size_t>(index)].key);
+  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+AtkStateSet* RefStateSet(AtkObject* object) {
+  return StateSetOf(DescribedOf(object).node);
 }
 
 // A message box's description is its text, read out with its name.
 const gchar* AreaGetDescription(AtkObject* object) {
-  const AccessibleNode* root = RootOf(object);
+  const AccessibleNode* root = DescribedOf(object).node;
   if (!root || root->text.empty()) return nullptr;
-  g_object_set_data_full(G_OBJECT(object), "vusk-description", g_strdup(Valid(root->text).c_str()),
-                         g_free);
-  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vusk-description"));
-}
-
-AtkRole AreaGetRole(AtkObject* object) {
-  const AccessibleNode* root = RootOf(object);
-  return root ? RoleOf(root->role) : ATK_ROLE_PANEL;
-}
-
-gint AreaGetNChildren(AtkObject* object) {
-  const AccessibleNode* root = RootOf(object);
-  return root ? static_cast<gint>(root->children.size()) : 0;
-}
-
-AtkObject* AreaRefChild(AtkObject* object, gint index) {
-  AccessibleTree* tree = TreeOfArea(object);
-  const AccessibleNode* root = RootOf(object);
-  if (!tree || !root || index < 0 || index >= static_cast<gint>(root->children.size()))
-    return nullptr;
-  AtkObject* child = tree->Object(root->children[static_cast<size_t>(index)].key);
-  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
-}
-
-AtkStateSet* AreaRefStateSet(AtkObject* object) {
-  const AccessibleNode* root = RootOf(object);
-  AtkStateSet* set = StateSetOf(root);
-  return set;
+  return KeepString(object, "vusk-description", Valid(root->text));
 }
 
 }  // namespace
@@ -208,12 +216,12 @@ static void vusk_area_accessible_init(VuskAreaAccessible*) {}
 
 static void vusk_area_accessible_class_init(VuskAreaAccessibleClass* klass) {
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_name = AreaGetName;
+  atk->get_name = GetName;
   atk->get_description = AreaGetDescription;
-  atk->get_role = AreaGetRole;
-  atk->get_n_children = AreaGetNChildren;
-  atk->ref_child = AreaRefChild;
-  atk->ref_state_set = AreaRefStateSet;
+  atk->get_role = GetRole;
+  atk->get_n_children = GetNChildren;
+  atk->ref_child = RefChild;
+  atk->ref_state_set = RefStateSet;
 }
 
 G_DEFINE_TYPE(VuskArea, vusk_area, GTK_TYPE_DRAWING_AREA)
@@ -228,36 +236,7 @@ static void vusk_area_class_init(VuskAreaClass* klass) {
 
 namespace {
 
-// Node accessible: AtkObject.
-
-const gchar* KeepString(AtkObject* object, const char* slot, const std::string& value) {
-  g_object_set_data_full(G_OBJECT(object), slot, g_strdup(value.c_str()), g_free);
-  return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), slot));
-}
-
-const gchar* NodeGetName(AtkObject* object) {
-  const AccessibleNode* node = NodeOf(object);
-  return node ? KeepString(object, "vusk-name", Valid(node->name)) : nullptr;
-}
-
-AtkRole NodeGetRole(AtkObject* object) {
-  const AccessibleNode* node = NodeOf(object);
-  return node ? RoleOf(node->role) : ATK_ROLE_UNKNOWN;
-}
-
-gint NodeGetNChildren(AtkObject* object) {
-  const AccessibleNode* node = NodeOf(object);
-  return node ? static_cast<gint>(node->children.size()) : 0;
-}
-
-AtkObject* NodeRefChild(AtkObject* object, gint index) {
-  VuskNode* self = AsNode(object);
-  const AccessibleNode* node = NodeOf(object);
-  if (!self || !node || index < 0 || index >= static_cast<gint>(node->children.size()))
-    return nullptr;
-  AtkObject* child = self->tree->Object(node->children[static_cast<size_t>(index)].key);
-  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
-}
+// Node accessible: its place in its parent.
 
 gint NodeGetIndexInParent(AtkObject* object) {
   VuskNode* self = AsNode(object);
@@ -265,10 +244,6 @@ gint NodeGetIndexInParent(AtkObject* object) {
   int index = -1;
   if (!self || !self->tree || !self->tree->Parent(KeyOf(self), &parent, &index)) return -1;
   return index;
-}
-
-AtkStateSet* NodeRefStateSet(AtkObject* object) {
-  return StateSetOf(NodeOf(object));
 }
 
 // AtkComponent.
@@ -538,12 +513,12 @@ static void vusk_node_init(VuskNode*) {}
 
 static void vusk_node_class_init(VuskNodeClass* klass) {
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_name = NodeGetName;
-  atk->get_role = NodeGetRole;
-  atk->get_n_children = NodeGetNChildren;
-  atk->ref_child = NodeRefChild;
+  atk->get_name = GetName;
+  atk->get_role = GetRole;
+  atk->get_n_children = GetNChildren;
+  atk->ref_child = RefChild;
   atk->get_index_in_parent = NodeGetIndexInParent;
-  atk->ref_state_set = NodeRefStateSet;
+  atk->ref_state_set = RefStateSet;
 }
 
 G_DEFINE_TYPE_WITH_CODE(VuskTextNode, vusk_text_node, vusk_node_get_type(),
