@@ -9,39 +9,15 @@
 
 #include <functional>
 
-#include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WindowSystem.h"
-#include "res/Resources.h"
 #include "res/resource.h"
+#include "tests/win/DialogFixture.h"
 
 namespace {
 
-class FocusTest : public ::testing::Test {
- public:
-  HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  HWND dialog = nullptr;
-
+class FocusTest : public DialogFixture {
  protected:
-  void SetUp() override {
-    base::RegisterResources(&VuskResources());
-    win::InitWindowSystem(&host);
-    dialog = CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_PLAYER_DIALOG), nullptr,
-                                        nullptr, 0);
-    ASSERT_NE(dialog, nullptr);
-    Drain();
-  }
-  void TearDown() override {
-    for (HWND w : {other, dialog})
-      if (w && IsWindow(w)) DestroyWindow(w);
-    Drain();
-    win::InitWindowSystem(nullptr);
-  }
-  static void Drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-  host::HeadlessHost host;
-  HWND other = nullptr;
+  FocusTest() : DialogFixture(IDD_PLAYER_DIALOG) {}
 };
 
 TEST_F(FocusTest, ADisabledFocusedControlHandsTheFocusOn) {

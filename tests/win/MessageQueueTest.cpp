@@ -11,35 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"
-#include "res/Resources.h"
+#include "tests/win/DialogFixture.h"
 
 namespace {
 
-class QueueTest : public ::testing::Test {
+class QueueTest : public DialogFixture {
  protected:
-  void SetUp() override {
-    base::RegisterResources(&VuskResources());
-    win::InitWindowSystem(&host);
-    dialog =
-        CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
-    ASSERT_NE(dialog, nullptr);
-    Drain();
-  }
-  void TearDown() override {
-    if (IsWindow(dialog)) DestroyWindow(dialog);
-    Drain();
-    win::InitWindowSystem(nullptr);
-  }
-  // Handles what is queued, repaints included (a repaint is asked for
-  // until a window procedure has painted).
-  static void Drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-  host::HeadlessHost host;
-  HWND dialog = nullptr;
+  QueueTest() : DialogFixture(IDD_ABOUTBOX) {}
 };
 
 TEST_F(QueueTest, PostsFromManyThreadsArriveWholeAndInEachThreadsOrder) {

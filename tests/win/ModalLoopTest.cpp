@@ -6,29 +6,16 @@
 
 #include <vector>
 
-#include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/WinApi.h"
-#include "res/Resources.h"
+#include "tests/win/DialogFixture.h"
 
 namespace {
 
-class ModalLoopTest : public ::testing::Test {
+// The About box stands for the owner of the loops under test.
+class ModalLoopTest : public DialogFixture {
  protected:
-  void SetUp() override {
-    base::RegisterResources(&VuskResources());
-    win::InitWindowSystem(&host);
-    owner = CreateDialogIndirectParamA(base::FindDialogTemplate(IDD_ABOUTBOX), nullptr, nullptr, 0);
-    ASSERT_NE(owner, nullptr);
-  }
-  void TearDown() override {
-    if (IsWindow(owner)) DestroyWindow(owner);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    win::InitWindowSystem(nullptr);
-  }
-  host::HeadlessHost host;
-  HWND owner = nullptr;
+  ModalLoopTest() : DialogFixture(IDD_ABOUTBOX) {}
 };
 
 TEST_F(ModalLoopTest, DisablesItsOwnerWhileItRunsAndSeesEveryMessageFirst) {
@@ -36,47 +23,47 @@ TEST_F(ModalLoopTest, DisablesItsOwnerWhileItRunsAndSeesEveryMessageFirst) {
   bool done = false;
   bool ownerEnabledInside = true;
   {
-    win::ModalLoop loop(owner, [&](MSG& msg) {
+    win::ModalLoop loop(dialog, [&](MSG& msg) {
       filtered.push_back(msg.message);
       if (msg.message == WM_USER + 1) {
-        ownerEnabledInside = IsWindowEnabled(owner);
+        ownerEnabledInside = IsWindowEnabled(dialog);
         done = true;
       }
       return msg.message == WM_USER;  // taken by the filter, never dispatched
     });
-    PostMessageA(owner, WM_USER, 0, 0);
-    PostMessageA(owner, WM_USER + 1, 0, 0);
+    PostMessageA(dialog, WM_USER, 0, 0);
+    PostMessageA(dialog, WM_USER + 1, 0, 0);
     EXPECT_TRUE(loop.Run(&done));
-    EXPECT_FALSE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindowEnabled(dialog));
   }
   EXPECT_FALSE(ownerEnabledInside);
-  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_TRUE(IsWindowEnabled(dialog));
   ASSERT_GE(filtered.size(), 2u);
   EXPECT_EQ(filtered[filtered.size() - 2], WM_USER);
   EXPECT_EQ(filtered.back(), WM_USER + 1u);
 }
 
 TEST_F(ModalLoopTest, AnOwnerDisabledBeforeStaysDisabled) {
-  EnableWindow(owner, FALSE);
+  EnableWindow(dialog, FALSE);
   {
-    win::ModalLoop loop(owner);
+    win::ModalLoop loop(dialog);
     bool done = true;
     loop.Run(&done);
   }
-  EXPECT_FALSE(IsWindowEnabled(owner));
+  EXPECT_FALSE(IsWindowEnabled(dialog));
 }
 
 TEST_F(ModalLoopTest, AQuitEndsEveryLoopFromTheInnermostOut) {
   std::vector<int> ended;
   win::ModalLoop outer(nullptr, [&](MSG& msg) {
     if (msg.message != WM_USER) return false;
-    win::ModalLoop inner(owner);
+    win::ModalLoop inner(dialog);
     PostQuitMessage(7);
     EXPECT_FALSE(inner.Run(nullptr));
     ended.push_back(1);
     return true;
   });
-  PostMessageA(owner, WM_USER, 0, 0);
+  PostMessageA(dialog, WM_USER, 0, 0);
   EXPECT_FALSE(outer.Run(nullptr));
   ended.push_back(2);
   EXPECT_EQ(ended, (std::vector<int>{1, 2}));
@@ -91,11 +78,11 @@ TEST_F(ModalLoopTest, TheWindowMenuEndsOnAQuitAndPassesItOn) {
     if (msg.message != WM_USER) return false;
     // The menu's loop runs until a choice, Escape or a quit.
     host.Then([] { PostQuitMessage(3); });
-    TrackSystemMenu(owner, 10, 10, TRUE);
+    TrackSystemMenu(dialog, 10, 10, TRUE);
     quitSeenOutside = true;
     return true;
   });
-  PostMessageA(owner, WM_USER, 0, 0);
+  PostMessageA(dialog, WM_USER, 0, 0);
   EXPECT_FALSE(outer.Run(nullptr));
   EXPECT_TRUE(quitSeenOutside);
 }
@@ -105,10 +92,10 @@ TEST_F(ModalLoopTest, EndsWhenTheWindowItServesIsDestroyed) {
   // A window goes while a message is handled; the loop looks before it
   // takes the next one.
   host.Then([this] {
-    DestroyWindow(owner);
+    DestroyWindow(dialog);
     PostMessageA(nullptr, WM_NULL, 0, 0);
   });
-  EXPECT_TRUE(loop.Run(nullptr, owner));
+  EXPECT_TRUE(loop.Run(nullptr, dialog));
 }
 
 }  // namespace
