@@ -5,9 +5,6 @@
 // guard with the file error's message. The sequencer is told, and the next
 // song is played with the new SoundFont.
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string>
 
 #include "platform/framework/Afx.h"
@@ -16,6 +13,7 @@
 #include "platform/framework/files/CFile.h"
 #include "platform/framework/files/CFileException.h"
 #include "platform/framework/files/FileErrors.h"
+#include "platform/framework/files/Folders.h"
 #include "platform/mci/Mci.h"
 #include "platform/mci/SoundSettings.h"
 #include "ui/CPlayerDlg.h"
@@ -40,17 +38,6 @@ std::string ReadWhole(const CString& path) {
   return text;
 }
 
-// Makes the folders of `file` that do not exist yet.
-void MakeFolders(const std::string& file) {
-  for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
-       slash = file.find('/', slash + 1)) {
-    const std::string folder = file.substr(0, slash);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      CFileException::ThrowOsError(CFileException::ErrnoToOsError(errno), folder.c_str());
-    }
-  }
-}
-
 }  // namespace
 
 void CPlayerDlg::OnChooseSoundFont() {
@@ -67,7 +54,7 @@ void CPlayerDlg::OnChooseSoundFont() {
     AfxMessageBox("音源の設定を保存する場所がありません.", MB_ICONSTOP);
     return;
   }
-  MakeFolders(file);
+  MakeFolders(FolderOf(file));
   const std::string text = mci::WithSoundFont(ReadWhole(CString(file.c_str())), chosen.str());
   AtomicFileWriter writer(CString(file.c_str()), CFile::typeBinary);
   writer.Open();

@@ -14,18 +14,13 @@
 #include "platform/framework/files/AtomicFileWriter.h"
 #include "platform/framework/files/CStdioFile.h"
 #include "platform/framework/files/FileErrors.h"
+#include "platform/framework/files/Folders.h"
 #include "platform/framework/files/ModulePath.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
 
 constexpr const char kUserFolderName[] = "vusk";
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Refuses, as access denied, a path that names something other than a
 // regular file: a pipe would block the reader, /dev/zero would never end.
@@ -34,18 +29,6 @@ void RefuseSpecialFile(const CString& path) {
   struct stat info {};
   if (FileSystem::Current().Stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
     CFileException::ThrowErrno(EACCES, path);
-  }
-}
-
-// Makes `folder` and any of its parents that are missing, each for the user
-// alone.
-void MakeFolders(const std::string& folder) {
-  FileSystem& fs = FileSystem::Current();
-  struct stat info {};
-  if (folder.empty() || fs.Stat(folder.c_str(), &info) == 0) return;
-  MakeFolders(FolderOf(folder));
-  if (fs.Mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    CFileException::ThrowErrno(errno, folder.c_str());
   }
 }
 
