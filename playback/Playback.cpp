@@ -21,9 +21,6 @@
 
 namespace {
 
-// Key messages run from WM_KEYDOWN to here.
-constexpr UINT kLastKeyMessage = 0x0109;
-
 CPlayerApp* App() {
   return static_cast<CPlayerApp*>(AfxGetApp());
 }
@@ -140,10 +137,9 @@ void CPlayerDlg::PumpOneMessage() {
     return;
   }
   if (msg.message == MM_MCINOTIFY) SongNotified();
-  // Keys of this dialog go through the dialog manager, which dispatches
-  // them itself; the application's pre-filter is not asked here.
-  const bool key = msg.message >= WM_KEYDOWN && msg.message <= kLastKeyMessage;
-  if (key && m_hWnd && IsDialogMessageA(m_hWnd, &msg)) return;
+  // Keys go through the dialog's own key handling, as in the framework's
+  // loop; the application's pre-filter is not asked here.
+  if (m_hWnd && PreTranslateMessage(&msg)) return;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
 }
