@@ -37,9 +37,7 @@ PointerInput PointerFrom(unsigned state, POINT pt) {
   input.y = pt.y;
   if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
   if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
-  if (state & GDK_SHIFT_MASK) input.modifiers |= kModShift;
-  if (state & GDK_CONTROL_MASK) input.modifiers |= kModControl;
-  if (state & GDK_MOD1_MASK) input.modifiers |= kModAlt;
+  input.modifiers = ModifiersOf(state, 0);  // no key of its own
   return input;
 }
 
