@@ -1,8 +1,9 @@
 # Private desktop services for the real-window tests and the benchmarks, each
 # living in a folder of the caller's and touching nothing of the machine's:
 # an X server with a small window manager, a PulseAudio server with a null
-# sink, and a session bus with the accessibility bus screen readers use. Source this file; every process started is recorded in
-# SESSION_PIDS, and session_stop ends them all.
+# sink, and a session bus with the accessibility bus screen readers use.
+# Source this file; every process started is recorded in SESSION_PIDS, and
+# session_stop ends them all.
 
 SESSION_PIDS=()
 
@@ -15,7 +16,10 @@ session_stop() {
 # and openbox, ready when this returns 0.
 session_start_display() {
   local dir=$1
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
+  # -noreset: by default the server resets when its last client leaves, and
+  # the first client is often the readiness probe below, before openbox has
+  # connected; a connection that arrives during the reset is dropped.
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$dir/display" 2>"$dir/xvfb.log" &
   SESSION_PIDS+=("$!")
   for _ in $(seq 300); do
     [ -s "$dir/display" ] && break
