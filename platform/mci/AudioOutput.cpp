@@ -150,13 +150,8 @@ void AudioOutput::CloserLoop() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     if (!m_toDelete.empty()) {
-      std::vector<std::unique_ptr<Link>> batch = std::move(m_toDelete);
-      m_toDelete.clear();
       m_closerBusy = true;
-      lock.unlock();
-      for (const std::unique_ptr<Link>& link : batch) delete_fluid_audio_driver(link->driver);
-      batch.clear();
-      lock.lock();
+      DeleteQueued(lock);
       m_closerBusy = false;
       m_closerDone.notify_all();
       continue;

@@ -101,8 +101,8 @@ class AudioOutput {
   // Starts the closer thread unless it runs; false if it cannot be started.
   // The caller holds m_mutex.
   bool StartCloserLocked();
-  // Deletes every queued driver on the calling thread, for when the closer
-  // thread cannot be started.
+  // Deletes every queued driver on the calling thread, without the lock
+  // while it does.
   void DeleteQueued(std::unique_lock<std::mutex>& lock);
   void CloserLoop();
 
