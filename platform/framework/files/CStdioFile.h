@@ -45,6 +45,7 @@ class CStdioFile : public CFile {
   // Hands the buffered bytes to the system; returns the errno of a failure
   // or 0. The buffer is emptied either way, so a failure is reported once.
   int WriteOut();
+  void WriteOutOrThrow();
   // Gives unread buffered bytes back to the file before writing.
   void DropReadAhead();
   // Refills the read buffer; false at the end of the file.
