@@ -45,24 +45,18 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!IsWindow(hwnd)) return nullptr;
   if (CWnd* permanent = FromHandlePermanent(hwnd)) return permanent;
-  auto& wrappers = TemporaryWrappers();
-  auto it = wrappers.find(hwnd);
-  if (it != wrappers.end()) return it->second.get();
-  auto wrapper = std::make_unique<CWnd>();
-  wrapper->m_hWnd = hwnd;
-  CWnd* raw = wrapper.get();
-  wrappers.emplace(hwnd, std::move(wrapper));
-  return raw;
+  std::unique_ptr<CWnd>& wrapper = TemporaryWrappers()[hwnd];
+  if (!wrapper) {
+    wrapper = std::make_unique<CWnd>();
+    wrapper->m_hWnd = hwnd;
+  }
+  return wrapper.get();
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (m_hWnd || !IsWindow(hwnd)) return FALSE;
   m_hWnd = hwnd;
   return TRUE;
-}
-
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-  return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
 }
 
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,10 +140,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return SendMessageA(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
-  return PostMessageA(m_hWnd, message, wParam, lParam);
-}
-
 CWnd* CWnd::GetDlgItem(int id) const {
   return FromHandle(::GetDlgItem(m_hWnd, id));
 }
@@ -160,10 +150,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 
 BOOL CWnd::IsWindowEnabled() const {
   return ::IsWindowEnabled(m_hWnd);
-}
-
-void CWnd::SetWindowText(const char* text) {
-  SetWindowTextA(m_hWnd, text);
 }
 
 void CWnd::GetWindowText(CString& text) const {
@@ -183,14 +169,6 @@ BOOL CWnd::IsIconic() const {
 
 void CWnd::GetClientRect(RECT* rect) const {
   ::GetClientRect(m_hWnd, rect);
-}
-
-void CWnd::GetWindowRect(RECT* rect) const {
-  ::GetWindowRect(m_hWnd, rect);
-}
-
-CWnd* CWnd::SetFocus() {
-  return FromHandle(::SetFocus(m_hWnd));
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
@@ -213,10 +191,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 
 void CWnd::Invalidate(BOOL erase) {
   InvalidateRect(m_hWnd, nullptr, erase);
-}
-
-BOOL CWnd::DestroyWindow() {
-  return ::DestroyWindow(m_hWnd);
 }
 
 void CWnd::OnSysCommand(UINT, LPARAM) {
