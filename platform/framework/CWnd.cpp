@@ -1,6 +1,7 @@
 #include "platform/framework/CWnd.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/Afx.h"
@@ -74,13 +75,12 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  CurrentMessage saved = m_current;
-  m_current = {message, wParam, lParam};
+  // The message being handled, for Default(), until this one returns.
   struct Restore {
     CWnd* self;
     CurrentMessage saved;
     ~Restore() { self->m_current = saved; }
-  } restore{this, saved};
+  } restore{this, std::exchange(m_current, {message, wParam, lParam})};
   LRESULT result = 0;
   if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
   return result;

@@ -174,21 +174,13 @@ void AudioOutput::CloserLoop() {
     DetachLocked();
     if (m_onGraceClosed != nullptr) {
       m_reportingClose = true;
-      const ClosedFn closed = m_onGraceClosed;
-      void* const data = m_onGraceClosedData;
       lock.unlock();
-      closed(data);
+      m_onGraceClosed(m_onGraceClosedData);
       lock.lock();
       m_reportingClose = false;
     }
     m_closerDone.notify_all();
   }
-}
-
-void AudioOutput::SetOnGraceClosed(ClosedFn closed, void* data) {
-  std::lock_guard lock(m_mutex);
-  m_onGraceClosed = closed;
-  m_onGraceClosedData = data;
 }
 
 }  // namespace mci

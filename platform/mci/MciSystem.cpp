@@ -27,9 +27,8 @@ MciSystem& MciSystem::Instance() {
   return instance;
 }
 
-MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {
-  m_output.SetOnGraceClosed(&MciSystem::GraceClosed, this);
-}
+MciSystem::MciSystem()
+    : m_sequencer(&MciSystem::PostFromSequencer), m_output(&MciSystem::GraceClosed, this) {}
 
 void MciSystem::GraceClosed(void* self) {
   auto* system = static_cast<MciSystem*>(self);

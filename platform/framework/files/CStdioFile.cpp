@@ -196,7 +196,10 @@ bool CStdioFile::Fill() {
   if (m_sawEndMark) return false;
   if (m_readBuffer.empty()) m_readBuffer.resize(kReadBufferSize);
   ssize_t got = FileSystem::Current().Read(GetHandle(), m_readBuffer.data(), m_readBuffer.size());
-  if (got < 0) ThrowReadError(errno);
+  if (got < 0) {
+    CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(errno),
+                          GetFilePath());
+  }
   m_readPos = 0;
   m_readEnd = static_cast<size_t>(got);
   return got > 0;
@@ -209,11 +212,6 @@ int CStdioFile::Peek() {
 
 void CStdioFile::ThrowDiskFull(int err) const {
   CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(err),
-                        GetFilePath());
-}
-
-void CStdioFile::ThrowReadError(int err) const {
-  CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(err),
                         GetFilePath());
 }
 

@@ -53,7 +53,6 @@ class CStdioFile : public CFile {
   // The next byte without taking it, or -1 at the end of the file.
   int Peek();
   [[noreturn]] void ThrowDiskFull(int err) const;
-  [[noreturn]] void ThrowReadError(int err) const;
   void Reset();
 
   std::vector<char> m_writeBuffer;

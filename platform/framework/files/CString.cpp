@@ -7,22 +7,14 @@
 
 int CString::Replace(const char* from, const char* to) {
   if (!from || !*from) return 0;
-  std::string_view f(from);
-  std::string_view t(to ? to : "");
-  std::string out;
+  // Copies, in case either points into this string.
+  const std::string f(from);
+  const std::string t(to ? to : "");
   int count = 0;
-  size_t pos = 0;
-  while (true) {
-    size_t hit = m_data.find(f, pos);
-    if (hit == std::string::npos) break;
-    out.append(m_data, pos, hit - pos);
-    out.append(t);
-    pos = hit + f.size();
+  for (size_t hit = m_data.find(f); hit != std::string::npos;
+       hit = m_data.find(f, hit + t.size())) {
+    m_data.replace(hit, f.size(), t);
     ++count;
-  }
-  if (count) {
-    out.append(m_data, pos, std::string::npos);
-    m_data = std::move(out);
   }
   return count;
 }
