@@ -179,10 +179,9 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
 CMenu* CWnd::GetSystemMenu(BOOL revert) const {
   HMENU menu = ::GetSystemMenu(m_hWnd, revert);
   if (!menu) return nullptr;
-  auto* self = const_cast<CWnd*>(this);
-  if (!self->m_systemMenu) self->m_systemMenu = std::make_unique<CMenu>();
-  self->m_systemMenu->m_hMenu = menu;
-  return self->m_systemMenu.get();
+  if (!m_systemMenu) m_systemMenu = std::make_unique<CMenu>();
+  m_systemMenu->m_hMenu = menu;
+  return m_systemMenu.get();
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {

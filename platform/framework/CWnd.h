@@ -74,7 +74,7 @@ class CWnd : public CCmdTarget {
     LPARAM lParam;
   };
   CurrentMessage m_current{};
-  std::unique_ptr<CMenu> m_systemMenu;
+  mutable std::unique_ptr<CMenu> m_systemMenu;
 };
 
 // The window procedure of every window the framework creates. `hwnd`'s

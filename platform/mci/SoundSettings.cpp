@@ -150,38 +150,39 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
       problems.push_back(where + "\"" + std::string(key) + "\" has no value; skipped");
       continue;
     }
-    // Set when the value is bad: what a good one would be.
-    const char* wanted = nullptr;
+    // Set when the value is bad: what the message says in brackets.
+    const char* why = nullptr;
     if (name == "soundfont") {
       if (IsSoundFontName(value)) {
         settings.soundFonts.emplace_back(value);
       } else {
-        wanted = "not a .sf2 or .sf3 file";
+        why = "not a .sf2 or .sf3 file";
       }
     } else if (name == "gain") {
       if (const std::optional<double> gain = ReadGain(value)) {
         settings.gain = gain;
       } else {
-        wanted = "a number from 0 to 10";
+        why = "a number from 0 to 10";
       }
     } else if (name == "reverb" || name == "chorus") {
       if (const std::optional<bool> on = ReadSwitch(value)) {
         (name == "reverb" ? settings.reverb : settings.chorus) = on;
       } else {
-        wanted = "on or off";
+        why = "on or off";
       }
     } else if (name == "audio-driver") {
       if (IsDriverName(value)) {
         settings.audioDriver = value;
       } else {
-        wanted = "a driver name";
+        why = "a driver name";
       }
     } else {
       problems.push_back(where + "unknown key \"" + std::string(key) + "\"; skipped");
     }
-    if (wanted != nullptr) {
-      problems.push_back(where + "bad value for " + name + ": \"" + std::string(value) + "\" (" +
-                         wanted + "); skipped");
+    if (why != nullptr) {
+      std::string bad = where;
+      bad.append("bad value for ").append(name).append(": \"").append(value).append("\" (");
+      problems.push_back(bad.append(why).append("); skipped"));
     }
   }
   return settings;
