@@ -1,38 +1,37 @@
 #include "platform/base/Resources.h"
 
+#include <algorithm>
+
 namespace base {
 
 namespace {
+
 const ModuleResources* g_resources = nullptr;
+
+// The record numbered `id` among `records`, or nullptr.
+template <class Record>
+const Record* FindById(std::span<const Record> records, UINT id) {
+  const auto found = std::ranges::find(records, id, &Record::id);
+  return found == records.end() ? nullptr : &*found;
 }
+
+}  // namespace
 
 void RegisterResources(const ModuleResources* resources) {
   g_resources = resources;
 }
 
-const ModuleResources* GetResources() {
-  return g_resources;
-}
-
 const DialogTemplate* FindDialogTemplate(UINT id) {
-  if (!g_resources) return nullptr;
-  for (const auto& d : g_resources->dialogs)
-    if (d.id == id) return &d;
-  return nullptr;
+  return g_resources ? FindById(g_resources->dialogs, id) : nullptr;
 }
 
 const IconResource* FindIconResource(UINT id) {
-  if (!g_resources) return nullptr;
-  for (const auto& i : g_resources->icons)
-    if (i.id == id) return &i;
-  return nullptr;
+  return g_resources ? FindById(g_resources->icons, id) : nullptr;
 }
 
 const char* FindStringResource(UINT id) {
-  if (!g_resources) return nullptr;
-  for (const auto& s : g_resources->strings)
-    if (s.id == id) return s.text;
-  return nullptr;
+  const StringResource* found = g_resources ? FindById(g_resources->strings, id) : nullptr;
+  return found ? found->text : nullptr;
 }
 
 }  // namespace base

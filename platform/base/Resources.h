@@ -71,7 +71,6 @@ struct ModuleResources {
 
 // Registers the running program's resources; called once before any window.
 void RegisterResources(const ModuleResources* resources);
-const ModuleResources* GetResources();
 
 const DialogTemplate* FindDialogTemplate(UINT id);
 const IconResource* FindIconResource(UINT id);

@@ -22,10 +22,7 @@ std::size_t NextCharBoundary(std::string_view s, std::size_t i) {
 }
 
 std::size_t PrevCharBoundary(std::string_view s, std::size_t i) {
-  if (i == 0) return 0;
-  i = std::min(i, s.size()) - 1;
-  for (int k = 0; k < 3 && i > 0 && ContinuationAt(s, i); ++k) --i;
-  return i;
+  return i == 0 ? 0 : SnapToCharBoundary(s, std::min(i, s.size()) - 1);
 }
 
 std::size_t SnapToCharBoundary(std::string_view s, std::size_t i) {

@@ -24,10 +24,8 @@ const MessageEntry* FindEntry(const MessageMap* map, UINT message, UINT code, UI
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code) {
   const afx::MessageEntry* entry = afx::FindEntry(GetMessageMap(), WM_COMMAND, code, id);
-  if (!entry) return FALSE;
-  if (auto* fn = std::get_if<afx::PfnVoid>(&entry->handler)) {
-    (this->**fn)();
-    return TRUE;
-  }
-  return FALSE;
+  const auto* fn = entry ? std::get_if<afx::PfnVoid>(&entry->handler) : nullptr;
+  if (!fn) return FALSE;
+  (this->**fn)();
+  return TRUE;
 }

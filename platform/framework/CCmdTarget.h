@@ -42,21 +42,11 @@ template <class T>
 constexpr MessageEntry ControlNotify(UINT code, UINT id, void (T::*fn)()) {
   return {WM_COMMAND, code, id, id, static_cast<PfnVoid>(fn)};
 }
-template <class T>
-constexpr MessageEntry Message(UINT message, void (T::*fn)()) {
-  return {message, 0, 0, 0, static_cast<PfnVoid>(fn)};
-}
-template <class T>
-constexpr MessageEntry Message(UINT message, void (T::*fn)(UINT, LPARAM)) {
-  return {message, 0, 0, 0, static_cast<PfnSysCommand>(fn)};
-}
-template <class T>
-constexpr MessageEntry Message(UINT message, HCURSOR (T::*fn)()) {
-  return {message, 0, 0, 0, static_cast<PfnCursor>(fn)};
-}
-template <class T>
-constexpr MessageEntry Message(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
-  return {message, 0, 0, 0, static_cast<PfnMessage>(fn)};
+// A message handler of any shape that Handler holds; another shape does not
+// compile.
+template <class R, class T, class... Args>
+constexpr MessageEntry Message(UINT message, R (T::*fn)(Args...)) {
+  return {message, 0, 0, 0, static_cast<R (CCmdTarget::*)(Args...)>(fn)};
 }
 
 // The first entry for `message` (and, for WM_COMMAND, `code` and `id`) in

@@ -7,8 +7,8 @@
 // The framework's dialog table: OK and Cancel, and the initialisation.
 const afx::MessageEntry CDialog::kMessageEntries[] = {
     afx::Message(WM_INITDIALOG, &CDialog::HandleInitDialog),
-    afx::Command(IDOK, &CDialog::OnOkCommand),
-    afx::Command(IDCANCEL, &CDialog::OnCancelCommand),
+    afx::Command(IDOK, &CDialog::OnOK),
+    afx::Command(IDCANCEL, &CDialog::OnCancel),
 };
 
 const afx::MessageMap CDialog::messageMap = {&CWnd::messageMap, kMessageEntries};

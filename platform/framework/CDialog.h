@@ -18,8 +18,6 @@ class CDialog : public CWnd {
   virtual void OnCancel();
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  UINT GetTemplateId() const { return m_templateId; }
-
  protected:
   static const afx::MessageEntry kMessageEntries[];
   static const afx::MessageMap messageMap;
@@ -27,8 +25,6 @@ class CDialog : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   LRESULT HandleInitDialog(WPARAM, LPARAM);
-  void OnOkCommand() { OnOK(); }
-  void OnCancelCommand() { OnCancel(); }
 
   UINT m_templateId;
   CWnd* m_pParentWnd;

@@ -20,21 +20,16 @@ const afx::MessageMap* CWinApp::GetMessageMap() const {
   return &messageMap;
 }
 
-CWinApp::CWinApp(const char* appName) : m_explicitName(appName) {
+CWinApp::CWinApp(const char* appName) {
   g_app = this;
-  InitNames();
+  ModulePath module;
+  ReadModulePath(module);
+  m_strAppName = appName && *appName ? CString(appName) : module.title;
+  m_pszAppName = m_strAppName;
 }
 
 CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;
-}
-
-void CWinApp::InitNames() {
-  ModulePath module;
-  ReadModulePath(module);
-  m_strAppName = m_explicitName.IsEmpty() ? module.title : m_explicitName;
-  m_pszAppName = m_strAppName;
-  m_strHelpPath = module.folder + module.title + ".HLP";
 }
 
 BOOL CWinApp::InitInstance() {
@@ -60,8 +55,8 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 }
 
 void CWinApp::OnHelp() {
-  // Help would open m_strHelpPath at the active dialog's context; this
-  // system has no help viewer to start, so the user is told it failed.
+  // Help would open the program's help file at the active dialog's context;
+  // this system has no help viewer to start, so the user is told it failed.
   AfxMessageBox("ﾍﾙﾌﾟの起動に失敗しました。", MB_ICONEXCLAMATION);
 }
 

@@ -30,16 +30,11 @@ class CWinApp : public CCmdTarget {
   CWnd* m_pMainWnd = nullptr;
   CString m_strAppName;
   const char* m_pszAppName = "";
-  CString m_strHelpPath;
 
  protected:
   static const afx::MessageEntry kMessageEntries[];
   static const afx::MessageMap messageMap;
   const afx::MessageMap* GetMessageMap() const override;
-
- private:
-  CString m_explicitName;
-  void InitNames();
 };
 
 // Starts the application: names from the executable, InitInstance, and the

@@ -1,6 +1,7 @@
 #include "platform/framework/CWnd.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/Afx.h"
@@ -45,24 +46,18 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!IsWindow(hwnd)) return nullptr;
   if (CWnd* permanent = FromHandlePermanent(hwnd)) return permanent;
-  auto& wrappers = TemporaryWrappers();
-  auto it = wrappers.find(hwnd);
-  if (it != wrappers.end()) return it->second.get();
-  auto wrapper = std::make_unique<CWnd>();
-  wrapper->m_hWnd = hwnd;
-  CWnd* raw = wrapper.get();
-  wrappers.emplace(hwnd, std::move(wrapper));
-  return raw;
+  std::unique_ptr<CWnd>& wrapper = TemporaryWrappers()[hwnd];
+  if (!wrapper) {
+    wrapper = std::make_unique<CWnd>();
+    wrapper->m_hWnd = hwnd;
+  }
+  return wrapper.get();
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (m_hWnd || !IsWindow(hwnd)) return FALSE;
   m_hWnd = hwnd;
   return TRUE;
-}
-
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-  return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
 }
 
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -80,13 +75,12 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  CurrentMessage saved = m_current;
-  m_current = {message, wParam, lParam};
+  // The message being handled, for Default(), until this one returns.
   struct Restore {
     CWnd* self;
     CurrentMessage saved;
     ~Restore() { self->m_current = saved; }
-  } restore{this, saved};
+  } restore{this, std::exchange(m_current, {message, wParam, lParam})};
   LRESULT result = 0;
   if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
   return result;
@@ -146,10 +140,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return SendMessageA(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
-  return PostMessageA(m_hWnd, message, wParam, lParam);
-}
-
 CWnd* CWnd::GetDlgItem(int id) const {
   return FromHandle(::GetDlgItem(m_hWnd, id));
 }
@@ -160,10 +150,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 
 BOOL CWnd::IsWindowEnabled() const {
   return ::IsWindowEnabled(m_hWnd);
-}
-
-void CWnd::SetWindowText(const char* text) {
-  SetWindowTextA(m_hWnd, text);
 }
 
 void CWnd::GetWindowText(CString& text) const {
@@ -185,14 +171,6 @@ void CWnd::GetClientRect(RECT* rect) const {
   ::GetClientRect(m_hWnd, rect);
 }
 
-void CWnd::GetWindowRect(RECT* rect) const {
-  ::GetWindowRect(m_hWnd, rect);
-}
-
-CWnd* CWnd::SetFocus() {
-  return FromHandle(::SetFocus(m_hWnd));
-}
-
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
   return reinterpret_cast<HICON>(
       SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
@@ -201,10 +179,9 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
 CMenu* CWnd::GetSystemMenu(BOOL revert) const {
   HMENU menu = ::GetSystemMenu(m_hWnd, revert);
   if (!menu) return nullptr;
-  auto* self = const_cast<CWnd*>(this);
-  if (!self->m_systemMenu) self->m_systemMenu = std::make_unique<CMenu>();
-  self->m_systemMenu->m_hMenu = menu;
-  return self->m_systemMenu.get();
+  if (!m_systemMenu) m_systemMenu = std::make_unique<CMenu>();
+  m_systemMenu->m_hMenu = menu;
+  return m_systemMenu.get();
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
@@ -213,10 +190,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 
 void CWnd::Invalidate(BOOL erase) {
   InvalidateRect(m_hWnd, nullptr, erase);
-}
-
-BOOL CWnd::DestroyWindow() {
-  return ::DestroyWindow(m_hWnd);
 }
 
 void CWnd::OnSysCommand(UINT, LPARAM) {

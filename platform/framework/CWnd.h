@@ -28,7 +28,6 @@ class CWnd : public CCmdTarget {
   static CWnd* FromHandlePermanent(HWND hwnd);
   // Binds this object to an existing control (once).
   BOOL SubclassWindow(HWND hwnd);
-  BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL PreTranslateMessage(MSG* msg);
@@ -36,22 +35,17 @@ class CWnd : public CCmdTarget {
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   CWnd* GetDlgItem(int id) const;
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const;
-  void SetWindowText(const char* text);
   void GetWindowText(CString& text) const;
   BOOL ShowWindow(int command);
   BOOL IsIconic() const;
   void GetClientRect(RECT* rect) const;
-  void GetWindowRect(RECT* rect) const;
-  CWnd* SetFocus();
   HICON SetIcon(HICON icon, BOOL bigIcon);
   CMenu* GetSystemMenu(BOOL revert) const;
   void CenterWindow(CWnd* alternateOwner = nullptr);
   void Invalidate(BOOL erase = TRUE);
-  BOOL DestroyWindow();
 
  protected:
   // Default processing of the message being handled.
@@ -80,7 +74,7 @@ class CWnd : public CCmdTarget {
     LPARAM lParam;
   };
   CurrentMessage m_current{};
-  std::unique_ptr<CMenu> m_systemMenu;
+  mutable std::unique_ptr<CMenu> m_systemMenu;
 };
 
 // The window procedure of every window the framework creates. `hwnd`'s

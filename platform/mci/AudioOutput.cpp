@@ -150,13 +150,8 @@ void AudioOutput::CloserLoop() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     if (!m_toDelete.empty()) {
-      std::vector<std::unique_ptr<Link>> batch = std::move(m_toDelete);
-      m_toDelete.clear();
       m_closerBusy = true;
-      lock.unlock();
-      for (const std::unique_ptr<Link>& link : batch) delete_fluid_audio_driver(link->driver);
-      batch.clear();
-      lock.lock();
+      DeleteQueued(lock);
       m_closerBusy = false;
       m_closerDone.notify_all();
       continue;
@@ -179,21 +174,13 @@ void AudioOutput::CloserLoop() {
     DetachLocked();
     if (m_onGraceClosed != nullptr) {
       m_reportingClose = true;
-      const ClosedFn closed = m_onGraceClosed;
-      void* const data = m_onGraceClosedData;
       lock.unlock();
-      closed(data);
+      m_onGraceClosed(m_onGraceClosedData);
       lock.lock();
       m_reportingClose = false;
     }
     m_closerDone.notify_all();
   }
-}
-
-void AudioOutput::SetOnGraceClosed(ClosedFn closed, void* data) {
-  std::lock_guard lock(m_mutex);
-  m_onGraceClosed = closed;
-  m_onGraceClosedData = data;
 }
 
 }  // namespace mci

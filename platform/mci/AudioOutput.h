@@ -45,7 +45,11 @@ class AudioOutput {
   // The name an output opened by OpenWithoutDriver goes by.
   static constexpr const char* kNoDriverName = "offline";
 
-  AudioOutput() = default;
+  // `closed` is called on the closer thread, with no lock of this class
+  // held, each time a grace period has ended and closed the output;
+  // ExpireGrace returns only after the call.
+  using ClosedFn = void (*)(void* data);
+  AudioOutput(ClosedFn closed, void* data) : m_onGraceClosed(closed), m_onGraceClosedData(data) {}
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -77,11 +81,6 @@ class AudioOutput {
   void Drain();
   bool IsOpen() const;
   std::string DriverName() const;
-  // Called on the closer thread, with no lock of this class held, each time
-  // a grace period has ended and closed the output; ExpireGrace returns only
-  // after the call. Set it before any output opens.
-  using ClosedFn = void (*)(void* data);
-  void SetOnGraceClosed(ClosedFn closed, void* data);
 
  private:
   // What a driver's thread calls through; detaching it under its mutex is
@@ -101,8 +100,8 @@ class AudioOutput {
   // Starts the closer thread unless it runs; false if it cannot be started.
   // The caller holds m_mutex.
   bool StartCloserLocked();
-  // Deletes every queued driver on the calling thread, for when the closer
-  // thread cannot be started.
+  // Deletes every queued driver on the calling thread, without the lock
+  // while it does.
   void DeleteQueued(std::unique_lock<std::mutex>& lock);
   void CloserLoop();
 
@@ -120,8 +119,8 @@ class AudioOutput {
   bool m_closerBusy = false;
   // A timed close is being reported through m_onGraceClosed.
   bool m_reportingClose = false;
-  ClosedFn m_onGraceClosed = nullptr;
-  void* m_onGraceClosedData = nullptr;
+  const ClosedFn m_onGraceClosed;
+  void* const m_onGraceClosedData;
   bool m_closerQuit = false;
   std::thread m_closer;
 };

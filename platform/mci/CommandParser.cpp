@@ -75,13 +75,10 @@ Error Tokenize(std::string_view text, std::vector<Token>& tokens) {
         const std::size_t quote = text.find('"', j);
         if (quote == std::string_view::npos) return Error::BadQuoting;
         token.text.append(text.substr(j, quote - j));
-        if (quote + 1 < text.size() && text[quote + 1] == '"') {
-          token.text.push_back('"');
-          j = quote + 2;
-          continue;
-        }
         j = quote + 1;
-        break;
+        if (j >= text.size() || text[j] != '"') break;
+        token.text.push_back('"');
+        ++j;
       }
       if (j < text.size() && !IsBlank(text[j])) return Error::BadQuoting;
       token.quoted = true;

@@ -34,10 +34,4 @@ std::vector<const Device*> DeviceTable::All() const {
   return all;
 }
 
-std::vector<std::string> DeviceTable::Aliases() const {
-  std::vector<std::string> aliases;
-  for (const auto& entry : m_devices) aliases.push_back(entry.first);
-  return aliases;
-}
-
 }  // namespace mci

@@ -30,7 +30,7 @@ class DeviceTable {
   const Device* Add(std::string_view alias, std::string path, std::shared_ptr<const MidiSong> song);
   std::vector<const Device*> All() const;
   void Remove(std::string_view alias);
-  std::vector<std::string> Aliases() const;
+  void Clear() { m_devices.clear(); }
 
  private:
   static std::string Key(std::string_view alias);

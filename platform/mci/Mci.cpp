@@ -3,9 +3,6 @@
 #include "platform/mci/MciError.h"
 #include "platform/mci/MciSystem.h"
 
-#include <algorithm>
-#include <cstring>
-
 MCIERROR mciSendStringA(LPCSTR command, LPSTR returnBuffer, UINT returnLength, HWND callback) {
   return mci::MciSystem::Instance().Execute(command, returnBuffer, returnLength, callback);
 }
@@ -13,9 +10,7 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnBuffer, UINT returnLength, H
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
   if (buffer == nullptr || length == 0) return FALSE;
   const std::string_view text = mci::ErrorText(error);
-  const std::size_t count = std::min<std::size_t>(text.size(), length - 1);
-  if (count > 0) std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
+  mci::CopyText(text, buffer, length);
   return text.empty() ? FALSE : TRUE;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/mci/MciError.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace mci {
 
 std::string_view ErrorText(MCIERROR error) {
@@ -7,6 +10,13 @@ std::string_view ErrorText(MCIERROR error) {
     if (ToNumber(entry.error) == error) return entry.text;
   }
   return {};
+}
+
+void CopyText(std::string_view text, char* buffer, UINT length) {
+  if (buffer == nullptr || length == 0) return;
+  const std::size_t count = std::min<std::size_t>(text.size(), length - 1);
+  if (count > 0) std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
 }
 
 }  // namespace mci

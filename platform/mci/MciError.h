@@ -65,6 +65,10 @@ inline constexpr ErrorEntry kErrorTable[] = {
 // The text of an error, or an empty view for a number that is not ours.
 std::string_view ErrorText(MCIERROR error);
 
+// Copies `text` into a caller's buffer, cut to fit with the NUL; nothing for
+// a null buffer or a length of 0.
+void CopyText(std::string_view text, char* buffer, UINT length);
+
 inline constexpr MCIERROR ToNumber(Error error) {
   return static_cast<MCIERROR>(error);
 }

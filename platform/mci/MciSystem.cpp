@@ -4,7 +4,6 @@
 #include "platform/mci/MidiFileLoader.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <set>
 #include <string_view>
@@ -13,11 +12,12 @@
 namespace mci {
 namespace {
 
-void CopyResult(std::string_view text, char* buffer, UINT length) {
-  if (buffer == nullptr || length == 0) return;
-  const std::size_t count = std::min<std::size_t>(text.size(), length - 1);
-  if (count > 0) std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
+// The notification of a command carried out, if it asked for one.
+void NotifyDone(const Command& command, HWND callback, DWORD deviceId,
+                std::vector<Notice>& notices) {
+  if (command.Has(Keyword::Notify)) {
+    notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(deviceId)});
+  }
 }
 
 }  // namespace
@@ -27,9 +27,8 @@ MciSystem& MciSystem::Instance() {
   return instance;
 }
 
-MciSystem::MciSystem() : m_sequencer(&MciSystem::PostFromSequencer) {
-  m_output.SetOnGraceClosed(&MciSystem::GraceClosed, this);
-}
+MciSystem::MciSystem()
+    : m_sequencer(&MciSystem::PostFromSequencer), m_output(&MciSystem::GraceClosed, this) {}
 
 void MciSystem::GraceClosed(void* self) {
   auto* system = static_cast<MciSystem*>(self);
@@ -115,9 +114,15 @@ void MciSystem::ReleaseIfSilent() {
 }
 
 std::vector<std::string> MciSystem::Drivers() const {
-  std::vector<std::string> drivers = m_drivers;
+  if (!m_drivers.empty()) return m_drivers;
+  // PulseAudio first (PipeWire desktops serve it too), then ALSA, then SDL.
+  // FluidSynth's SDL driver opens only in a process that has initialised
+  // SDL's audio itself, which this program does not; it is tried last so
+  // that a build whose host does so gets it without a change here. The
+  // sound settings' driver goes before them all.
+  std::vector<std::string> drivers = {"pulseaudio", "alsa", "sdl2"};
   const std::string preferred = m_synthesizer.PreferredDriver();
-  if (!m_driversChosen && !preferred.empty()) {
+  if (!preferred.empty()) {
     std::erase(drivers, preferred);
     drivers.insert(drivers.begin(), preferred);
   }
@@ -151,7 +156,7 @@ void MciSystem::Post(const std::vector<Notice>& notices) const {
 
 MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLength,
                             HWND callback) {
-  CopyResult({}, returnBuffer, returnLength);
+  CopyText({}, returnBuffer, returnLength);
   std::string result;
   std::vector<Notice> notices;
   Error error = Error::None;
@@ -175,7 +180,7 @@ MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLen
   }
   // Posting happens outside the lock so that a poster may do as it likes.
   Post(notices);
-  if (error == Error::None) CopyResult(result, returnBuffer, returnLength);
+  if (error == Error::None) CopyText(result, returnBuffer, returnLength);
   return ToNumber(error);
 }
 
@@ -195,9 +200,7 @@ Error MciSystem::Open(const Command& command, HWND callback, std::vector<Notice>
   }
   const Device* device = m_devices.Add(alias, command.device, std::move(song));
   if (device == nullptr) return Error::InternalError;
-  if (command.Has(Keyword::Notify)) {
-    notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(device->id)});
-  }
+  NotifyDone(command, callback, device->id, notices);
   return Error::None;
 }
 
@@ -212,11 +215,9 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
   if (device == nullptr) return Error::UnknownAlias;
   if (m_settingsChanged && !m_sequencer.IsPlaying()) {
     // New sound settings: the next song is played by a synthesizer made
-    // with them. Every output must be gone before the old one is.
+    // with them.
     m_settingsChanged = false;
-    m_output.Drain();
-    m_sequencer.Detach();
-    m_synthesizer.Destroy();
+    DestroySynthesizer();
   }
   if (const Error error = EnsureSynthesizer(); error != Error::None) return error;
 
@@ -255,9 +256,7 @@ Error MciSystem::Stop(const Command& command, HWND callback, std::vector<Notice>
   m_sequencer.Stop(device->id, notices);
   CloseOutputIfIdle();
   ReleaseLaterIfSilent();
-  if (command.Has(Keyword::Notify)) {
-    notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(device->id)});
-  }
+  NotifyDone(command, callback, device->id, notices);
   return Error::None;
 }
 
@@ -269,9 +268,7 @@ Error MciSystem::Close(const Command& command, HWND callback, std::vector<Notice
   m_devices.Remove(command.device);
   CloseOutputLaterIfIdle();
   ReleaseLaterIfSilent();
-  if (command.Has(Keyword::Notify)) {
-    notices.push_back({callback, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(id)});
-  }
+  NotifyDone(command, callback, id, notices);
   return Error::None;
 }
 
@@ -299,11 +296,13 @@ void MciSystem::CloseOutputLaterIfIdle() {
 }
 
 void MciSystem::Teardown(std::vector<Notice>& notices) {
-  for (const std::string& alias : m_devices.Aliases()) {
-    if (const Device* device = m_devices.Find(alias)) m_sequencer.Unload(device->id, notices);
-    m_devices.Remove(alias);
-  }
+  for (const Device* device : m_devices.All()) m_sequencer.Unload(device->id, notices);
+  m_devices.Clear();
   m_releaseAt.reset();
+  DestroySynthesizer();
+}
+
+void MciSystem::DestroySynthesizer() {
   // Every driver must be gone before the synthesizer and its settings are.
   m_output.Drain();
   m_sequencer.Detach();
@@ -363,25 +362,22 @@ void MciSystem::UseOutputCloseGrace(std::optional<std::chrono::milliseconds> gra
 
 void MciSystem::UseAudioDrivers(const std::vector<std::string>& drivers) {
   std::lock_guard lock(m_mutex);
-  m_drivers = drivers.empty() ? DefaultDrivers() : drivers;
-  m_driversChosen = !drivers.empty();
+  m_drivers = drivers;
 }
 
 void MciSystem::RenderFrames(int frames, float* left, float* right) {
   if (frames <= 0) return;
-  std::vector<float> scratchLeft;
-  std::vector<float> scratchRight;
-  if (left == nullptr) {
-    scratchLeft.resize(static_cast<std::size_t>(frames));
-    left = scratchLeft.data();
-  }
-  if (right == nullptr) {
-    scratchRight.resize(static_cast<std::size_t>(frames));
-    right = scratchRight.data();
-  }
-  std::fill(left, left + frames, 0.0f);
-  std::fill(right, right + frames, 0.0f);
+  // A buffer the caller did not give is made here; rendering adds to what
+  // is in the buffers, so they start as silence.
+  std::vector<float> scratch[2];
   float* out[2] = {left, right};
+  for (int i = 0; i < 2; ++i) {
+    if (out[i] == nullptr) {
+      scratch[i].resize(static_cast<std::size_t>(frames));
+      out[i] = scratch[i].data();
+    }
+    std::fill(out[i], out[i] + frames, 0.0f);
+  }
   m_sequencer.Render(frames, 0, nullptr, 2, out);
 }
 

@@ -92,6 +92,7 @@ class MciSystem {
   void CloseOutputIfIdle();
   void CloseOutputLaterIfIdle();
   void Teardown(std::vector<Notice>& notices);
+  void DestroySynthesizer();
   // The presets the device's song needs held while it plays.
   std::vector<PresetKey> Needs(const Device& device) const;
   // Lets go of the presets no open song needs.
@@ -116,13 +117,8 @@ class MciSystem {
   AudioOutput m_output;
   bool m_offline = false;
   std::chrono::milliseconds m_outputCloseGrace = kOutputCloseGrace;
-  // PulseAudio first (PipeWire desktops serve it too), then ALSA, then SDL.
-  // FluidSynth's SDL driver opens only in a process that has initialised
-  // SDL's audio itself, which this program does not; it is tried last so
-  // that a build whose host does so gets it without a change here.
-  static std::vector<std::string> DefaultDrivers() { return {"pulseaudio", "alsa", "sdl2"}; }
-  std::vector<std::string> m_drivers = DefaultDrivers();
-  bool m_driversChosen = false;
+  // The drivers a test chose; empty for the default order.
+  std::vector<std::string> m_drivers;
   // The sound settings changed: the synthesizer is made anew at the next
   // play that finds nothing playing.
   bool m_settingsChanged = false;

@@ -1,5 +1,7 @@
 #include "platform/mci/SoundSettings.h"
 
+#include "platform/base/AsciiCase.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -26,9 +28,7 @@ std::string_view Trim(std::string_view text) {
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : lower) c = base::FoldAscii(c);
   return lower;
 }
 
@@ -150,36 +150,39 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
       problems.push_back(where + "\"" + std::string(key) + "\" has no value; skipped");
       continue;
     }
-    std::string bad = where;
-    bad.append("bad value for ").append(name).append(": \"").append(value).append("\"");
+    // Set when the value is bad: what the message says in brackets.
+    const char* why = nullptr;
     if (name == "soundfont") {
-      if (!IsSoundFontName(value)) {
-        problems.push_back(bad + " (not a .sf2 or .sf3 file); skipped");
-        continue;
+      if (IsSoundFontName(value)) {
+        settings.soundFonts.emplace_back(value);
+      } else {
+        why = "not a .sf2 or .sf3 file";
       }
-      settings.soundFonts.emplace_back(value);
     } else if (name == "gain") {
-      const std::optional<double> gain = ReadGain(value);
-      if (!gain) {
-        problems.push_back(bad + " (a number from 0 to 10); skipped");
-        continue;
+      if (const std::optional<double> gain = ReadGain(value)) {
+        settings.gain = gain;
+      } else {
+        why = "a number from 0 to 10";
       }
-      settings.gain = gain;
     } else if (name == "reverb" || name == "chorus") {
-      const std::optional<bool> on = ReadSwitch(value);
-      if (!on) {
-        problems.push_back(bad + " (on or off); skipped");
-        continue;
+      if (const std::optional<bool> on = ReadSwitch(value)) {
+        (name == "reverb" ? settings.reverb : settings.chorus) = on;
+      } else {
+        why = "on or off";
       }
-      (name == "reverb" ? settings.reverb : settings.chorus) = on;
     } else if (name == "audio-driver") {
-      if (!IsDriverName(value)) {
-        problems.push_back(bad + " (a driver name); skipped");
-        continue;
+      if (IsDriverName(value)) {
+        settings.audioDriver = value;
+      } else {
+        why = "a driver name";
       }
-      settings.audioDriver = value;
     } else {
       problems.push_back(where + "unknown key \"" + std::string(key) + "\"; skipped");
+    }
+    if (why != nullptr) {
+      std::string bad = where;
+      bad.append("bad value for ").append(name).append(": \"").append(value).append("\" (");
+      problems.push_back(bad.append(why).append("); skipped"));
     }
   }
   return settings;

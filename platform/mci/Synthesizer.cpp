@@ -254,24 +254,17 @@ void Synthesizer::Hold(const std::vector<PresetKey>& presets) {
 
 void Synthesizer::Release(const std::set<PresetKey>& keep) {
   if (m_synth == nullptr) return;
-  for (auto it = m_held.begin(); it != m_held.end();) {
-    if (keep.count(*it) != 0) {
-      ++it;
-      continue;
-    }
-    fluid_synth_unpin_preset(m_synth, it->soundFont, it->bank, it->program);
-    it = m_held.erase(it);
-  }
+  std::erase_if(m_held, [&](const PresetKey& key) {
+    if (keep.count(key) != 0) return false;
+    fluid_synth_unpin_preset(m_synth, key.soundFont, key.bank, key.program);
+    return true;
+  });
 }
 
 void Synthesizer::ClearChannels() {
   if (m_synth == nullptr) return;
   const int channels = fluid_synth_count_midi_channels(m_synth);
   for (int channel = 0; channel < channels; ++channel) fluid_synth_unset_program(m_synth, channel);
-}
-
-std::set<PresetKey> Synthesizer::Held() const {
-  return m_held;
 }
 
 }  // namespace mci

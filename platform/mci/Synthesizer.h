@@ -101,7 +101,7 @@ class Synthesizer {
   // Takes every channel off its preset, so that samples held only by a
   // channel's selection are freed. For when nothing renders.
   void ClearChannels();
-  std::set<PresetKey> Held() const;
+  std::set<PresetKey> Held() const { return m_held; }
   // Whether Hold loads anything; a test turns it off to see samples being
   // loaded while rendering.
   void SetHolding(bool on) { m_holding = on; }

@@ -20,9 +20,11 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string NameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The temporary file used for replacing `target` (a resolved path).
+std::string TempPathFor(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return DirectoryOf(target) + "." + name + ".tmp";
 }
 
 // Follows symbolic links from `path` to the file they end at and returns 0,
@@ -78,10 +80,6 @@ AtomicFileWriter::~AtomicFileWriter() {
   if (m_open) Discard();
 }
 
-CString AtomicFileWriter::TempPathFor(const CString& target) {
-  return CString(DirectoryOf(target.str()) + "." + NameOf(target.str()) + ".tmp");
-}
-
 void AtomicFileWriter::Open() {
   FileSystem& fs = FileSystem::Current();
   std::string target;
@@ -107,7 +105,7 @@ void AtomicFileWriter::Open() {
     FailErrno(errno);
   }
 
-  m_temp = TempPathFor(m_target);
+  m_temp = CString(TempPathFor(target));
   // A leftover link in the temporary file's place would send the new text
   // into whatever file it points at; remove it first.
   struct stat tempInfo {};

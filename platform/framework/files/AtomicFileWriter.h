@@ -39,9 +39,6 @@ class AtomicFileWriter {
   // Forces the new text to the disk and puts it in place of the file.
   void Commit();
 
-  // The temporary file used for replacing `target` (a resolved path).
-  static CString TempPathFor(const CString& target);
-
  private:
   [[noreturn]] void Fail(const CFileException& error);
   [[noreturn]] void FailErrno(int err);

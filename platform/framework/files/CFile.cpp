@@ -122,16 +122,20 @@ UINT CFile::Read(void* buffer, UINT count) {
 }
 
 void CFile::Write(const void* buffer, UINT count) {
+  if (int err = WriteAll(buffer, count)) ThrowErrno(err);
+}
+
+int CFile::WriteAll(const void* buffer, size_t count) {
   FileSystem& fs = FileSystem::Current();
   const auto* bytes = static_cast<const char*>(buffer);
-  UINT done = 0;
-  while (done < count) {
-    ssize_t put = fs.Write(m_hFile, bytes + done, count - done);
-    if (put < 0) ThrowErrno(errno);
+  for (size_t done = 0; done < count;) {
+    const ssize_t put = fs.Write(m_hFile, bytes + done, count - done);
+    if (put < 0) return errno;
     // A write that takes nothing has run out of room.
-    if (put == 0) ThrowErrno(ENOSPC);
-    done += static_cast<UINT>(put);
+    if (put == 0) return ENOSPC;
+    done += static_cast<size_t>(put);
   }
+  return 0;
 }
 
 void CFile::Flush() {

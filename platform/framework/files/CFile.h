@@ -12,6 +12,8 @@
 // open fails with a sharing violation. Programs that take no lock are not
 // kept out.
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 #include "platform/framework/files/CFileException.h"
 #include "platform/framework/files/CString.h"
@@ -64,6 +66,8 @@ class CFile {
  protected:
   // Throws the exception for a system error met on this open file.
   [[noreturn]] void ThrowErrno(int err) const;
+  // Writes all `count` bytes; returns the errno of a failure or 0.
+  int WriteAll(const void* buffer, size_t count);
   // Closes the descriptor and forgets the file; returns the close's errno or 0.
   int CloseHandle();
 

@@ -41,10 +41,7 @@ void CFileException::Throw(int cause, LONG osError, const char* fileName) {
   throw CFileException(cause, osError, fileName);
 }
 
-void CFileException::ThrowOsError(LONG winError, const char* fileName) {
-  Throw(OsErrorToCause(winError), winError, fileName);
-}
-
 void CFileException::ThrowErrno(int err, const char* fileName) {
-  ThrowOsError(ErrnoToOsError(err), fileName);
+  const LONG winError = ErrnoToOsError(err);
+  Throw(OsErrorToCause(winError), winError, fileName);
 }

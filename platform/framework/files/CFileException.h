@@ -51,7 +51,6 @@ class CFileException : public CException {
   static LONG ErrnoToOsError(int err);
 
   [[noreturn]] static void Throw(int cause, LONG osError, const char* fileName);
-  [[noreturn]] static void ThrowOsError(LONG winError, const char* fileName = nullptr);
   [[noreturn]] static void ThrowErrno(int err, const char* fileName = nullptr);
 
   int m_cause;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
 
-// The bytes that interrupt a run of ordinary line text in text mode.
 // The first byte in [begin, end) that ends a run of line text in text
 // mode: LF, CR, NUL or the end-of-file mark; `end` when there is none. The
 // line end is found first, so the other searches cover one line only.
@@ -42,9 +41,7 @@ BOOL CStdioFile::Open(const char* fileName, UINT openFlags, CFileException* erro
 }
 
 BOOL CStdioFile::ReadString(CString& line) {
-  if (m_writeUsed) {
-    if (int err = WriteOut()) ThrowDiskFull(err);
-  }
+  WriteOutOrThrow();
   const bool text = IsText();
   std::string collected;
   bool readAnything = false;
@@ -88,9 +85,7 @@ BOOL CStdioFile::ReadString(CString& line) {
 }
 
 UINT CStdioFile::Read(void* buffer, UINT count) {
-  if (m_writeUsed) {
-    if (int err = WriteOut()) ThrowDiskFull(err);
-  }
+  WriteOutOrThrow();
   auto* out = static_cast<char*>(buffer);
   UINT done = 0;
   const bool text = IsText();
@@ -140,7 +135,7 @@ void CStdioFile::WriteString(const char* text) {
 
 void CStdioFile::Flush() {
   if (GetHandle() == hFileNull || !IsWritable()) return;
-  if (int err = WriteOut()) ThrowDiskFull(err);
+  WriteOutOrThrow();
   if (FileSystem::Current().Fsync(GetHandle()) != 0) ThrowDiskFull(errno);
 }
 
@@ -170,9 +165,7 @@ void CStdioFile::Abort() {
 void CStdioFile::Append(const char* bytes, size_t count) {
   if (m_writeBuffer.empty()) m_writeBuffer.resize(kWriteBufferSize);
   while (count > 0) {
-    if (m_writeUsed == m_writeBuffer.size()) {
-      if (int err = WriteOut()) ThrowDiskFull(err);
-    }
+    if (m_writeUsed == m_writeBuffer.size()) WriteOutOrThrow();
     size_t take = std::min(count, m_writeBuffer.size() - m_writeUsed);
     std::memcpy(m_writeBuffer.data() + m_writeUsed, bytes, take);
     m_writeUsed += take;
@@ -182,23 +175,13 @@ void CStdioFile::Append(const char* bytes, size_t count) {
 }
 
 int CStdioFile::WriteOut() {
-  FileSystem& fs = FileSystem::Current();
-  size_t done = 0;
-  int err = 0;
-  while (done < m_writeUsed) {
-    ssize_t put = fs.Write(GetHandle(), m_writeBuffer.data() + done, m_writeUsed - done);
-    if (put < 0) {
-      err = errno;
-      break;
-    }
-    if (put == 0) {
-      err = ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(put);
-  }
+  const int err = WriteAll(m_writeBuffer.data(), m_writeUsed);
   m_writeUsed = 0;
   return err;
+}
+
+void CStdioFile::WriteOutOrThrow() {
+  if (int err = WriteOut()) ThrowDiskFull(err);
 }
 
 void CStdioFile::DropReadAhead() {
@@ -213,7 +196,10 @@ bool CStdioFile::Fill() {
   if (m_sawEndMark) return false;
   if (m_readBuffer.empty()) m_readBuffer.resize(kReadBufferSize);
   ssize_t got = FileSystem::Current().Read(GetHandle(), m_readBuffer.data(), m_readBuffer.size());
-  if (got < 0) ThrowReadError(errno);
+  if (got < 0) {
+    CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(errno),
+                          GetFilePath());
+  }
   m_readPos = 0;
   m_readEnd = static_cast<size_t>(got);
   return got > 0;
@@ -226,11 +212,6 @@ int CStdioFile::Peek() {
 
 void CStdioFile::ThrowDiskFull(int err) const {
   CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(err),
-                        GetFilePath());
-}
-
-void CStdioFile::ThrowReadError(int err) const {
-  CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(err),
                         GetFilePath());
 }
 

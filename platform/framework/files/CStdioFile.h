@@ -45,6 +45,7 @@ class CStdioFile : public CFile {
   // Hands the buffered bytes to the system; returns the errno of a failure
   // or 0. The buffer is emptied either way, so a failure is reported once.
   int WriteOut();
+  void WriteOutOrThrow();
   // Gives unread buffered bytes back to the file before writing.
   void DropReadAhead();
   // Refills the read buffer; false at the end of the file.
@@ -52,7 +53,6 @@ class CStdioFile : public CFile {
   // The next byte without taking it, or -1 at the end of the file.
   int Peek();
   [[noreturn]] void ThrowDiskFull(int err) const;
-  [[noreturn]] void ThrowReadError(int err) const;
   void Reset();
 
   std::vector<char> m_writeBuffer;

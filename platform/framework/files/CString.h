@@ -18,7 +18,6 @@ class CString {
       : m_data(text ? std::string(text, static_cast<size_t>(length)) : std::string()) {}
   CString(std::string text) : m_data(std::move(text)) {}  // NOLINT
   CString(std::string_view text) : m_data(text) {}        // NOLINT
-  CString(char ch, int repeat = 1) : m_data(static_cast<size_t>(repeat), ch) {}
 
   int GetLength() const { return static_cast<int>(m_data.size()); }
   bool IsEmpty() const { return m_data.empty(); }
@@ -26,10 +25,6 @@ class CString {
     m_data.clear();
     m_data.shrink_to_fit();
   }
-
-  char GetAt(int index) const { return m_data.at(static_cast<size_t>(index)); }
-  void SetAt(int index, char ch) { m_data.at(static_cast<size_t>(index)) = ch; }
-  char operator[](int index) const { return GetAt(index); }
 
   operator LPCTSTR() const { return m_data.c_str(); }  // NOLINT: the framework's conversion
   const char* c_str() const { return m_data.c_str(); }
@@ -63,27 +58,11 @@ class CString {
   }
   friend bool operator==(const CString& a, const CString& b) { return a.m_data == b.m_data; }
   friend bool operator==(const CString& a, const char* b) { return a.m_data == (b ? b : ""); }
-  friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-  friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
-  friend bool operator<(const CString& a, const CString& b) { return a.m_data < b.m_data; }
 
-  int Compare(const char* other) const { return m_data.compare(other ? other : ""); }
-
-  CString Left(int count) const;
-  CString Right(int count) const;
-  CString Mid(int first) const;
-  CString Mid(int first, int count) const;
-  int Find(char ch, int start = 0) const;
-  int Find(const char* sub, int start = 0) const;
-  int ReverseFind(char ch) const;
   int Replace(const char* from, const char* to);
-  void MakeLower();
-  void TrimLeft();
-  void TrimRight();
 
   // printf-style formatting into this string; the result may be of any length.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void FormatV(const char* format, va_list args);
 
   // Loads string resource `id` of the running program; false if there is none.
   // Defined with the framework's windows, which hold the program's resources.

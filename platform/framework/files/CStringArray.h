@@ -3,6 +3,7 @@
 // index-based interface. Indices are checked; a bad index throws
 // std::out_of_range rather than touching memory it does not own.
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -11,29 +12,19 @@
 class CStringArray {
  public:
   int GetSize() const { return static_cast<int>(m_items.size()); }
-  int GetCount() const { return GetSize(); }
-  int GetUpperBound() const { return GetSize() - 1; }
   bool IsEmpty() const { return m_items.empty(); }
 
-  const CString& GetAt(int index) const { return m_items.at(static_cast<size_t>(index)); }
-  CString& ElementAt(int index) { return m_items.at(static_cast<size_t>(index)); }
-  void SetAt(int index, const CString& value) { m_items.at(static_cast<size_t>(index)) = value; }
-  const CString& operator[](int index) const { return GetAt(index); }
-  CString& operator[](int index) { return ElementAt(index); }
+  const CString& operator[](int index) const { return m_items.at(static_cast<size_t>(index)); }
+  CString& operator[](int index) { return m_items.at(static_cast<size_t>(index)); }
 
-  int Add(const CString& value) {
-    m_items.push_back(value);
-    return GetSize() - 1;
-  }
-  int Add(CString&& value) {
+  int Add(CString value) {
     m_items.push_back(std::move(value));
     return GetSize() - 1;
   }
-  void InsertAt(int index, const CString& value);
-  void RemoveAt(int index, int count = 1);
-  void RemoveAll() { m_items.clear(); }
-  void FreeExtra() { m_items.shrink_to_fit(); }
-  void SetSize(int size) { m_items.resize(static_cast<size_t>(size < 0 ? 0 : size)); }
+  void RemoveAt(int index) {
+    if (index < 0 || index >= GetSize()) throw std::out_of_range("CStringArray::RemoveAt");
+    m_items.erase(m_items.begin() + index);
+  }
 
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }

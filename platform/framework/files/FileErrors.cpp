@@ -1,5 +1,6 @@
 #include "platform/framework/files/FileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
 #include <iterator>
@@ -102,9 +103,7 @@ LONG ErrnoToWinError(int err) {
 
 int WinErrorToCause(LONG winError) {
   for (const auto& row : kCauseTable) {
-    for (LONG code : row.codes) {
-      if (code == winError) return row.cause;
-    }
+    if (std::ranges::find(row.codes, winError) != row.codes.end()) return row.cause;
   }
   return 1;
 }
