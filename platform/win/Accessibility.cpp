@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/MnemonicText.h"
+#include "platform/base/Utf8.h"
 #include "platform/render/ControlGeometry.h"
 #include "platform/win/WindowSystem.h"
 
@@ -21,26 +23,12 @@ using host::AccessibleRole;
 
 // A caption without its mnemonic marker: "&x" shows x, "&&" one ampersand.
 std::string WithoutMarker(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size())
-      ++i;
-    else if (text[i] == '&')
-      continue;
-    out += text[i];
-  }
-  return out;
+  return base::MnemonicText(text, true).Display();
 }
 
 // A menu line's label, without the accelerator text after a tab.
 std::string MenuLabel(const std::string& text) {
   return WithoutMarker(text.substr(0, text.find('\t')));
-}
-
-bool IsLabelWithPrefix(const Window* c) {
-  return c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
-         (c->style & SS_TYPEMASK) != SS_ICON;
 }
 
 unsigned BaseStates(const Window* w, bool topEnabled) {
@@ -149,25 +137,20 @@ void DescribeMenuLines(Window* popup, AccessibleNode& root) {
   }
 }
 
-host::Host* Host() {
-  return host::GetHost();
-}
-
 }  // namespace
 
 int CharacterCount(const std::string& text, int bytes) {
-  const int end = std::clamp(bytes, 0, static_cast<int>(text.size()));
-  int count = 0;
-  for (int i = 0; i < end; ++i)
-    if ((static_cast<unsigned char>(text[static_cast<size_t>(i)]) & 0xC0) != 0x80) ++count;
-  return count;
+  const auto end = text.begin() + std::clamp(bytes, 0, static_cast<int>(text.size()));
+  return static_cast<int>(std::count_if(text.begin(), end, [](char c) {
+    return !base::IsUtf8Continuation(static_cast<unsigned char>(c));
+  }));
 }
 
 int ByteOffsetOfCharacter(const std::string& text, int characters) {
   if (characters <= 0) return 0;
   int count = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+    if (!base::IsUtf8Continuation(static_cast<unsigned char>(text[i]))) {
       if (count == characters) return static_cast<int>(i);
       ++count;
     }
@@ -204,7 +187,7 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
       pendingLabel.clear();
     }
     root->children.push_back(DescribeChild(c, top, name));
-    if (IsLabelWithPrefix(c) && c->Visible()) pendingLabel = WithoutMarker(c->text);
+    if (IsPrefixedLabel(c) && c->Visible()) pendingLabel = WithoutMarker(c->text);
   }
   // A message box reads as its text.
   if (top->cls == WindowClass::MessageBox) {
@@ -216,7 +199,7 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
 
 void NotifyAccessible(Window* w, host::AccessibleEventKind kind, int item, unsigned state,
                       bool value) {
-  host::Host* h = Host();
+  host::Host* h = host::GetHost();
   if (!h || !w || w->destroyed) return;
   Window* top = TopLevelOf(w);
   if (!top || top->destroyed) return;

@@ -3,8 +3,6 @@
 // the keyboard ways to them (Alt+F4, Alt+Space, Shift+F10, the Menu key) and
 // the help key.
 
-#include <cstring>
-
 #include "platform/win/WindowSystem.h"
 
 using win::FromHandle;
@@ -28,15 +26,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         win::NotifyAccessible(w, host::AccessibleEventKind::TextChanged);
       return TRUE;
     }
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      size_t size = static_cast<size_t>(wParam);
-      if (!buffer || size == 0) return 0;
-      size_t n = std::min(size - 1, w->text.size());
-      std::memcpy(buffer, w->text.data(), n);
-      buffer[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+      return win::CopyText(w->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -74,14 +65,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_LPARAM)) {
+      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_LPARAM))
         PostMessageA(win::TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-      }
-      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & KEY_DOWN_BIT)) {
+      else if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & KEY_DOWN_BIT))
         SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
-        return 0;
-      }
       return 0;
     case WM_SYSCHAR:
       if (wParam == ' ') SendMessageA(win::TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');

@@ -186,19 +186,18 @@ bool OnKeyDown(Window* w, WPARAM vk) {
   bool control = GetKeyState(VK_CONTROL) & KEY_DOWN_BIT;
   switch (vk) {
     case VK_LEFT:
+    case VK_RIGHT: {
+      // An arrow alone collapses a selection to its end on that side.
+      const bool left = vk == VK_LEFT;
       if (HasSelection(w) && !shift && !control)
-        MoveCaret(w, SelStart(w), false);
+        MoveCaret(w, left ? SelStart(w) : SelEnd(w), false);
+      else if (control)
+        MoveCaret(w, left ? WordLeft(w->text, w->caret) : WordRight(w->text, w->caret), shift);
       else
-        MoveCaret(w, control ? WordLeft(w->text, w->caret) : PrevBoundary(w->text, w->caret),
+        MoveCaret(w, left ? PrevBoundary(w->text, w->caret) : NextBoundary(w->text, w->caret),
                   shift);
       return true;
-    case VK_RIGHT:
-      if (HasSelection(w) && !shift && !control)
-        MoveCaret(w, SelEnd(w), false);
-      else
-        MoveCaret(w, control ? WordRight(w->text, w->caret) : NextBoundary(w->text, w->caret),
-                  shift);
-      return true;
+    }
     case VK_HOME: MoveCaret(w, 0, shift); return true;
     case VK_END: MoveCaret(w, Size(w), shift); return true;
     case VK_DELETE:

@@ -4,8 +4,6 @@
 // WM_SYSCOMMAND once the menu has closed.
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/MnemonicText.h"
@@ -227,10 +225,7 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
   }
   if (!found) return 0;
   if (!buffer || size <= 0) return static_cast<int>(found->text.size());
-  size_t n = std::min(static_cast<size_t>(size - 1), found->text.size());
-  std::memcpy(buffer, found->text.data(), n);
-  buffer[n] = 0;
-  return static_cast<int>(n);
+  return win::CopyText(found->text, buffer, size);
 }
 
 void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
@@ -240,9 +235,7 @@ void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
   if (!menu || menu->items.empty()) return;
   int width = 0, height = 0;
   win::LayoutLines(win::FontOf(top), *menu, &width, &height);
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  if (host::GetHost()) work = host::GetHost()->WorkAreaOf(top->handle);
+  const RECT work = win::WorkAreaOf(top->handle);
   int sx = std::clamp(static_cast<int>(top->rect.left) + x, static_cast<int>(work.left),
                       std::max(static_cast<int>(work.left), static_cast<int>(work.right) - width));
   int sy = std::clamp(static_cast<int>(top->rect.top) + y, static_cast<int>(work.top),

@@ -70,13 +70,9 @@ struct Window {
   std::shared_ptr<const render::Font> font;
 
   // Dialogs.
-  int baseUnitX = 0;
-  int baseUnitY = 0;
   HWND focusSaved = nullptr;  // control that had the focus when the dialog was deactivated
   int defId = 0;              // explicit default push button, 0 if none
-  LRESULT dlgResult = 0;      // DWLP_MSGRESULT
-  bool endRequested = false;  // EndDialog was called
-  int endResult = 0;
+  bool endRequested = false;  // a message box's button was pressed
 
   // Buttons.
   bool pressed = false;        // drawn sunken
