@@ -44,6 +44,14 @@ bool IsModal(const Window* top) {
          ((top->style & DS_MODALFRAME) != 0 || (top->exStyle & WS_EX_DLGMODALFRAME) != 0);
 }
 
+// Characters before byte offset `bytes` of UTF-8 `text`.
+int CharacterCount(const std::string& text, int bytes) {
+  const auto end = text.begin() + std::clamp(bytes, 0, static_cast<int>(text.size()));
+  return static_cast<int>(std::count_if(text.begin(), end, [](char c) {
+    return !base::IsUtf8Continuation(static_cast<unsigned char>(c));
+  }));
+}
+
 AccessibleNode DescribeChild(Window* c, const Window* top, const std::string& labelName) {
   const render::ItemView view = DescribeControl(c);
   AccessibleNode node;
@@ -138,25 +146,6 @@ void DescribeMenuLines(Window* popup, AccessibleNode& root) {
 }
 
 }  // namespace
-
-int CharacterCount(const std::string& text, int bytes) {
-  const auto end = text.begin() + std::clamp(bytes, 0, static_cast<int>(text.size()));
-  return static_cast<int>(std::count_if(text.begin(), end, [](char c) {
-    return !base::IsUtf8Continuation(static_cast<unsigned char>(c));
-  }));
-}
-
-int ByteOffsetOfCharacter(const std::string& text, int characters) {
-  if (characters <= 0) return 0;
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!base::IsUtf8Continuation(static_cast<unsigned char>(text[i]))) {
-      if (count == characters) return static_cast<int>(i);
-      ++count;
-    }
-  }
-  return static_cast<int>(text.size());
-}
 
 bool DescribeAccessible(Window* top, AccessibleNode* root) {
   if (!top || top->destroyed || top->IsChild() || !root) return false;

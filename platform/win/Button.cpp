@@ -82,16 +82,9 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         SetPressed(w, false);
       }
       return 0;
-    case WM_SETFOCUS: return 0;
     case BM_CLICK:
       if (!w->Enabled()) return 0;
       Click(w);
-      return 0;
-    case BM_GETSTATE: return (w->pressed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE: SetPressed(w, wParam != 0); return 0;
-    case BM_SETSTYLE:
-      w->style = (w->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-      InvalidateTopLevel(w);
       return 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }

@@ -3,6 +3,8 @@
 // the keyboard ways to them (Alt+F4, Alt+Space, Shift+F10, the Menu key) and
 // the help key.
 
+#include <utility>
+
 #include "platform/win/WindowSystem.h"
 
 using win::FromHandle;
@@ -38,11 +40,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND: return TRUE;
     case WM_SETICON: {
-      HICON old = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
-      if (wParam == ICON_BIG)
-        w->bigIcon = reinterpret_cast<HICON>(lParam);
-      else
-        w->smallIcon = reinterpret_cast<HICON>(lParam);
+      HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+      const HICON old = std::exchange(slot, reinterpret_cast<HICON>(lParam));
       if (!w->IsChild() && host::GetHost()) {
         HICON big = w->bigIcon ? w->bigIcon : w->smallIcon;
         HICON small = w->smallIcon ? w->smallIcon : w->bigIcon;
@@ -50,8 +49,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return reinterpret_cast<LRESULT>(old);
     }
-    case WM_GETICON:
-      return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: {
       Window* top = win::TopLevelOf(w);

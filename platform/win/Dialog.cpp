@@ -30,6 +30,12 @@ bool IsTabStop(const Window* w) {
   return Focusable(w) && (w->style & WS_TABSTOP);
 }
 
+bool IsPushButton(const Window* w) {
+  return w && w->cls == WindowClass::Button &&
+         ((w->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
+          (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+}
+
 bool HandleMnemonic(Window* dialog, int ch) {
   ch = base::FoldAscii(ch);
   auto& kids = dialog->children;
@@ -65,12 +71,6 @@ void PressButton(Window* dialog, int id) {
 RECT DialogUnitsToPixels(RECT r, int baseUnitX, int baseUnitY) {
   return RECT{MulDiv(r.left, baseUnitX, 4), MulDiv(r.top, baseUnitY, 8),
               MulDiv(r.right, baseUnitX, 4), MulDiv(r.bottom, baseUnitY, 8)};
-}
-
-// The id of the dialog's default push button, or 0 when it names none.
-int DefaultId(HWND dialog) {
-  const auto def = static_cast<std::uintptr_t>(SendMessageA(dialog, DM_GETDEFID, 0, 0));
-  return HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
 }
 
 // The first control of kids[begin, end) after kids[index] (before it when
@@ -120,12 +120,6 @@ const render::Font& FontOf(Window* window) {
   return *top->font;
 }
 
-bool IsPushButton(const Window* w) {
-  return w && w->cls == WindowClass::Button &&
-         ((w->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
-          (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-}
-
 bool IsPrefixedLabel(const Window* w) {
   return w->cls == WindowClass::Static && !(w->style & SS_NOPREFIX) &&
          (w->style & SS_TYPEMASK) != SS_ICON;
@@ -134,9 +128,9 @@ bool IsPrefixedLabel(const Window* w) {
 Window* CurrentDefaultButton(Window* dialog) {
   Window* focus = FromHandle(GetFocus());
   if (focus && IsPushButton(focus) && TopLevelOf(focus) == dialog) return focus;
-  const int id = DefaultId(dialog->handle);
-  Window* c = id ? FromHandle(GetDlgItem(dialog->handle, id)) : nullptr;
-  return IsPushButton(c) ? c : nullptr;
+  // Otherwise the default push button is the OK button.
+  Window* ok = FromHandle(GetDlgItem(dialog->handle, IDOK));
+  return IsPushButton(ok) ? ok : nullptr;
 }
 
 void CenterTopLevel(Window* window, Window* over) {
@@ -187,7 +181,6 @@ HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
                                           tmpl->caption, client, owner, proc ? proc : DefDlgProcA,
                                           param, host::TopLevelKind::Dialog);
   dlg->font = font;
-  dlg->defId = IDOK;
   for (const auto& item : tmpl->items) {
     const RECT units{item.x, item.y, item.x + item.cx, item.y + item.cy};
     win::CreateControl(dlg, item, win::DialogUnitsToPixels(units, bx, by));
@@ -231,13 +224,6 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                    reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
       return 0;
     }
-    case DM_GETDEFID:
-      return dlg->defId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(dlg->defId), DC_HASDEFID))
-                        : 0;
-    case DM_SETDEFID:
-      dlg->defId = static_cast<int>(wParam);
-      win::InvalidateTopLevel(dlg);
-      return TRUE;
     case WM_NEXTDLGCTL: {
       Window* target = lParam
                            ? FromHandle(reinterpret_cast<HWND>(wParam))
@@ -315,11 +301,10 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
       }
       case VK_RETURN: {
         Window* focus = FromHandle(GetFocus());
-        const int defaultId = win::DefaultId(dialog);
         if (focus && win::IsPushButton(focus) && IsChild(dialog, focus->handle))
           win::PressButton(dlg, focus->id);
         else
-          win::PressButton(dlg, defaultId ? defaultId : IDOK);
+          win::PressButton(dlg, IDOK);
         return TRUE;
       }
       case VK_ESCAPE: win::PressButton(dlg, IDCANCEL); return TRUE;

@@ -67,6 +67,19 @@ bool HasSelection(const Window* w) {
   return w->caret != w->anchor;
 }
 
+// The byte offset of character `characters` of `text`.
+int ByteOffsetOfCharacter(const std::string& text, int characters) {
+  if (characters <= 0) return 0;
+  int count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!base::IsUtf8Continuation(static_cast<unsigned char>(text[i]))) {
+      if (count == characters) return static_cast<int>(i);
+      ++count;
+    }
+  }
+  return static_cast<int>(text.size());
+}
+
 // Scrolls sideways just enough that the caret (after any pre-edit text) is
 // inside the control, and no further than the end of the text needs.
 void KeepCaretVisible(Window* w) {
@@ -300,16 +313,12 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CAPTURECHANGED: w->selecting = false; return 0;
-    case WM_SETFOCUS:
-      ReportTextCursor(w);
-      InvalidateTopLevel(w);
-      return 0;
+    case WM_SETFOCUS: ReportTextCursor(w); return 0;
     case WM_KILLFOCUS:
       // Composition does not follow the focus elsewhere.
       w->preedit.clear();
       Changed(w);
       return 0;
-    case WM_ENABLE: InvalidateTopLevel(w); return 0;
     case EM_GETSEL: {
       auto start = static_cast<DWORD>(SelStart(w));
       auto end = static_cast<DWORD>(SelEnd(w));

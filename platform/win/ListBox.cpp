@@ -174,7 +174,6 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETTOPINDEX: return w->topIndex;
     case LB_SETTOPINDEX: ScrollTo(w, static_cast<int>(wParam)); return 0;
     case LB_GETITEMHEIGHT: return FontOf(w).Height();
-    case LB_GETCARETINDEX: return w->caretIndex;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!w->Enabled()) return 0;
@@ -234,18 +233,6 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       ScrollTo(w, w->topIndex - notches * 3);
       return 0;
     }
-    case WM_VSCROLL:
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollByPart(w, render::ScrollPart::LineUp); break;
-        case SB_LINEDOWN: ScrollByPart(w, render::ScrollPart::LineDown); break;
-        case SB_PAGEUP: ScrollByPart(w, render::ScrollPart::PageUp); break;
-        case SB_PAGEDOWN: ScrollByPart(w, render::ScrollPart::PageDown); break;
-        case SB_TOP: ScrollTo(w, 0); break;
-        case SB_BOTTOM: ScrollTo(w, Count(w)); break;
-        case SB_THUMBTRACK: ScrollTo(w, HIWORD(wParam)); break;
-        default: break;
-      }
-      return 0;
     case WM_KEYDOWN: {
       if (Count(w) == 0) return DefWindowProcA(hwnd, message, wParam, lParam);
       int current = w->caretIndex >= 0 ? w->caretIndex : -1;
@@ -278,7 +265,6 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if (w->caretIndex < 0 && Count(w) > 0) w->caretIndex = 0;
-      InvalidateTopLevel(w);
       Notify(w, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);

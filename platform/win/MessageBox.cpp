@@ -67,7 +67,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       win::WindowClass::MessageBox, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
       caption ? caption : "", client, owner, win::MessageBoxProc, 0, host::TopLevelKind::Dialog);
   box->font = font;
-  box->defId = IDOK;
   HWND hbox = box->handle;
   // The controls are placed in pixels here, so their templates carry no place.
   if (iconId) {

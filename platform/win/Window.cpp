@@ -42,12 +42,6 @@ Window* NewWindow() {
   return raw;
 }
 
-void ForgetWindow(Window* window) {
-  auto& table = Table();
-  std::erase(table.topLevels, window);
-  table.windows.erase(reinterpret_cast<std::uintptr_t>(window->handle));
-}
-
 void RegisterTopLevel(Window* window) {
   Table().topLevels.push_back(window);
 }

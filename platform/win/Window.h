@@ -71,7 +71,6 @@ struct Window {
 
   // Dialogs.
   HWND focusSaved = nullptr;  // control that had the focus when the dialog was deactivated
-  int defId = 0;              // explicit default push button, 0 if none
   bool endRequested = false;  // a message box's button was pressed
 
   // Buttons.
@@ -106,7 +105,6 @@ struct Window {
 // Handle table.
 Window* FromHandle(HWND hwnd);  // nullptr for a stale or foreign handle
 Window* NewWindow();
-void ForgetWindow(Window* window);
 void RegisterTopLevel(Window* window);
 std::vector<Window*> TopLevelWindows();  // in creation order
 

@@ -51,7 +51,6 @@ render::IconRef IconRefOf(HICON icon, int size);
 int CopyText(const std::string& text, char* buffer, int size);
 
 // Visual state helpers.
-bool IsPushButton(const Window* w);
 // A static control that shows text with an "&" mnemonic.
 bool IsPrefixedLabel(const Window* w);
 // The push button that Enter would press in `dialog`, drawn with the dark frame.
@@ -97,9 +96,6 @@ bool AccessibleFocus(Window* top, const host::AccessibleKey& key);
 bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end,
                     std::string_view text, bool select);
 constexpr UINT kAccessibleEditMessage = 0x03F1;
-// Characters before byte offset `bytes` of UTF-8 `text`, and back.
-int CharacterCount(const std::string& text, int bytes);
-int ByteOffsetOfCharacter(const std::string& text, int characters);
 
 // Activation without echoing it back to the host (the host told us).
 void ActivateFromHost(Window* top);

@@ -425,14 +425,14 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND SetFocus(HWND hwnd) {
-  HWND old = S().focus;
   Window* w = FromHandle(hwnd);
   if (hwnd && !w) return nullptr;
   if (w) {
     Window* top = win::TopLevelOf(w);
     if (S().active != top->handle) win::Activate(top->handle, true);
   }
-  old = S().focus;
+  // Activation may have moved the focus already.
+  HWND old = S().focus;
   if (old == hwnd) return old;
   S().focus = hwnd;
   if (Window* o = FromHandle(old)) {
