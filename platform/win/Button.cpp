@@ -20,10 +20,9 @@ bool Inside(const Window* w, LPARAM lParam) {
 }
 
 void Click(Window* w) {
-  HWND self = w->handle;
   if (w->parent)
     SendMessageA(w->parent->handle, WM_COMMAND, MAKELONG(static_cast<WORD>(w->id), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(self));
+                 reinterpret_cast<LPARAM>(w->handle));
 }
 
 }  // namespace

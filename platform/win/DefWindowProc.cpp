@@ -37,8 +37,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND: return TRUE;
     case WM_SETICON: {
       HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
       const HICON old = std::exchange(slot, reinterpret_cast<HICON>(lParam));

@@ -15,7 +15,7 @@ namespace win {
 
 namespace {
 
-bool Selectable(const MenuItem& item) {
+bool Selectable(const MenuHandle::Item& item) {
   return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
 }
 
@@ -195,7 +195,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT id, LPCSTR text) {
   if (!menu) return FALSE;
-  win::MenuItem item;
+  MenuHandle::Item item;
   item.flags = flags;
   item.id = (flags & MF_SEPARATOR) ? 0 : id;
   item.text = (flags & MF_SEPARATOR) || !text ? "" : text;
@@ -216,7 +216,7 @@ UINT GetMenuItemID(HMENU menu, int position) {
 
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
   if (!menu) return 0;
-  const win::MenuItem* found = nullptr;
+  const MenuHandle::Item* found = nullptr;
   if (flags & MF_BYPOSITION) {
     if (item < menu->items.size()) found = &menu->items[item];
   } else {

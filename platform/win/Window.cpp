@@ -31,7 +31,7 @@ Window* FromHandle(HWND hwnd) {
   return it->second.get();
 }
 
-Window* NewWindow() {
+Window* NewWindow(bool topLevel) {
   auto& table = Table();
   auto window = std::make_unique<Window>();
   std::uintptr_t key = table.next;
@@ -39,11 +39,8 @@ Window* NewWindow() {
   window->handle = reinterpret_cast<HWND>(key);
   Window* raw = window.get();
   table.windows.emplace(key, std::move(window));
+  if (topLevel) table.topLevels.push_back(raw);
   return raw;
-}
-
-void RegisterTopLevel(Window* window) {
-  Table().topLevels.push_back(window);
 }
 
 std::vector<Window*> TopLevelWindows() {

@@ -13,14 +13,6 @@
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
 
-namespace win {
-struct MenuItem {
-  UINT flags = MF_STRING;
-  UINT id = 0;
-  std::string text;
-};
-}  // namespace win
-
 // What a window's painting code draws through: the window it paints.
 struct PaintContext {
   HWND hwnd = nullptr;
@@ -28,7 +20,12 @@ struct PaintContext {
 
 // A menu: the window menu of a top-level window.
 struct MenuHandle {
-  std::vector<win::MenuItem> items;
+  struct Item {
+    UINT flags = MF_STRING;
+    UINT id = 0;
+    std::string text;
+  };
+  std::vector<Item> items;
 };
 
 namespace win {
@@ -104,8 +101,7 @@ struct Window {
 
 // Handle table.
 Window* FromHandle(HWND hwnd);  // nullptr for a stale or foreign handle
-Window* NewWindow();
-void RegisterTopLevel(Window* window);
+Window* NewWindow(bool topLevel);
 std::vector<Window*> TopLevelWindows();  // in creation order
 
 // The top-level window that contains `window` (itself for a top-level).

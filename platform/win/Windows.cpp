@@ -89,7 +89,7 @@ const ControlClass* FindControlClass(std::string_view name) {
 Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption,
                              RECT client, HWND owner, WNDPROC proc, LPARAM userData,
                              host::TopLevelKind kind) {
-  Window* w = NewWindow();
+  Window* w = NewWindow(true);
   w->cls = cls;
   w->style = (style & ~(WS_CHILD | WS_VISIBLE));
   w->exStyle = exStyle;
@@ -98,7 +98,6 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
   w->owner = owner ? GetTopLevel(owner) : nullptr;
   w->proc = proc;
   w->userData = userData;
-  RegisterTopLevel(w);
   if (host::GetHost()) {
     host::TopLevelInfo info;
     info.hwnd = w->handle;
@@ -143,7 +142,7 @@ void SetMinimized(Window* top, bool minimized, bool tellHost) {
 HWND CreateControl(Window* dialog, const base::DialogItemTemplate& item, RECT rect) {
   const ControlClass* cls = FindControlClass(item.className ? item.className : "");
   if (!cls) return nullptr;
-  Window* w = NewWindow();
+  Window* w = NewWindow(false);
   w->cls = cls->cls;
   w->style = item.style | WS_CHILD;
   w->exStyle = item.exStyle;
@@ -536,8 +535,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CYCAPTION: return 18;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CXDLGFRAME: return 3;
     case SM_CXICON:
     case SM_CYICON: return 32;
     default: return 0;
