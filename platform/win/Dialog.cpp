@@ -133,35 +133,6 @@ Window* CurrentDefaultButton(Window* dialog) {
   return IsPushButton(ok) ? ok : nullptr;
 }
 
-void CenterTopLevel(Window* window, Window* over) {
-  const bool overShown = over && over->Visible() && !over->minimized;
-  host::Host* h = host::GetHost();
-  // The work area of the monitor the owner is on, and the frame the desktop
-  // draws around a dialog there: the owner's own frame tells it best, the
-  // classic caption and dialog frame stand in while nothing is known.
-  const RECT work = WorkAreaOf(overShown ? over->handle : nullptr);
-  const int edge = GetSystemMetrics(SM_CXDLGFRAME);
-  RECT frame{edge, edge + GetSystemMetrics(SM_CYCAPTION), edge, edge};
-  if (h) {
-    if (auto margins = h->FrameMargins(window->handle))
-      frame = *margins;
-    else if (auto owners = overShown ? h->FrameMargins(over->handle) : std::nullopt)
-      frame = *owners;
-  }
-  const RECT area = overShown ? over->rect : work;
-  const int width = window->rect.right - window->rect.left;
-  const int height = window->rect.bottom - window->rect.top;
-  int x = area.left + ((area.right - area.left) - width) / 2;
-  int y = area.top + ((area.bottom - area.top) - height) / 2;
-  // Keep the whole window, frame and all, inside the work area; a window
-  // too large for it keeps its top left corner (and its caption) inside.
-  const int left = work.left + frame.left;
-  const int top = work.top + frame.top;
-  x = std::max(left, std::min(x, static_cast<int>(work.right - frame.right) - width));
-  y = std::max(top, std::min(y, static_cast<int>(work.bottom - frame.bottom) - height));
-  MoveWindow(window->handle, x, y, width, height, TRUE);
-}
-
 }  // namespace win
 
 using win::FromHandle;
@@ -326,9 +297,35 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
   return TRUE;
 }
 
-BOOL CenterWindowOver(HWND hwnd, HWND over) {
-  Window* w = FromHandle(hwnd);
-  if (!w || w->IsChild()) return FALSE;
-  win::CenterTopLevel(w, FromHandle(over));
+BOOL CenterWindowOver(HWND hwnd, HWND overHandle) {
+  Window* window = FromHandle(hwnd);
+  if (!window || window->IsChild()) return FALSE;
+  Window* over = FromHandle(overHandle);
+  const bool overShown = over && over->Visible() && !over->minimized;
+  host::Host* h = host::GetHost();
+  // The work area of the monitor the owner is on, and the frame the desktop
+  // draws around a dialog there: the owner's own frame tells it best, the
+  // classic caption and dialog frame stand in while nothing is known.
+  const RECT work = win::WorkAreaOf(overShown ? over->handle : nullptr);
+  const int edge = GetSystemMetrics(SM_CXDLGFRAME);
+  RECT frame{edge, edge + GetSystemMetrics(SM_CYCAPTION), edge, edge};
+  if (h) {
+    if (auto margins = h->FrameMargins(window->handle))
+      frame = *margins;
+    else if (auto owners = overShown ? h->FrameMargins(over->handle) : std::nullopt)
+      frame = *owners;
+  }
+  const RECT area = overShown ? over->rect : work;
+  const int width = window->rect.right - window->rect.left;
+  const int height = window->rect.bottom - window->rect.top;
+  int x = area.left + ((area.right - area.left) - width) / 2;
+  int y = area.top + ((area.bottom - area.top) - height) / 2;
+  // Keep the whole window, frame and all, inside the work area; a window
+  // too large for it keeps its top left corner (and its caption) inside.
+  const int left = work.left + frame.left;
+  const int top = work.top + frame.top;
+  x = std::max(left, std::min(x, static_cast<int>(work.right - frame.right) - width));
+  y = std::max(top, std::min(y, static_cast<int>(work.bottom - frame.bottom) - height));
+  MoveWindow(window->handle, x, y, width, height, TRUE);
   return TRUE;
 }

@@ -81,7 +81,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   HWND ok = win::CreateControl(
       box, {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0, "OK"},
       RECT{buttonX, buttonY, buttonX + buttonW, buttonY + buttonH});
-  win::CenterTopLevel(box, FromHandle(owner));
+  CenterWindowOver(hbox, owner);
   ShowWindow(hbox, SW_SHOW);
   SetFocus(ok);
   win::ModalLoop loop(owner, win::DialogKeys(hbox));

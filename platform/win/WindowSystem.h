@@ -107,8 +107,4 @@ void SetMinimized(Window* top, bool minimized, bool tellHost);
 // the main monitor for null.
 RECT WorkAreaOf(HWND top);
 
-// Centres `window` over `over` (or the work area when `over` is null,
-// minimised or hidden), keeping it inside the work area.
-void CenterTopLevel(Window* window, Window* over);
-
 }  // namespace win
