@@ -139,9 +139,8 @@ class OpenFileDialog {
   std::string m_folder;
   std::vector<DirectoryEntry> m_entries;  // the folder as last read
   std::vector<DirectoryEntry> m_shown;    // the list's lines, in order
-  std::string m_result;
+  std::string m_result;                   // the chosen path; empty until one is chosen
   bool m_done = false;
-  bool m_confirmed = false;
 };
 
 BOOL OpenFileDialog::Run() {
@@ -192,7 +191,7 @@ BOOL OpenFileDialog::Run() {
   win::ModalLoop loop(owner, win::DialogKeys(dialog));
   loop.Run(&m_done, dialog);
   loop.ReleaseOwner();
-  return m_confirmed ? Finish() : FALSE;
+  return m_result.empty() ? FALSE : Finish();
 }
 
 // Hands the chosen path to the caller, if it fits where the caller asked.
@@ -361,7 +360,6 @@ void OpenFileDialog::Choose(const std::string& path) {
     return;
   }
   m_result = path;
-  m_confirmed = true;
   m_done = true;
 }
 

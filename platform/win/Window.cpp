@@ -61,12 +61,9 @@ RECT RectInTopLevel(const Window* window) {
                 window->rect.bottom - window->rect.top};
   }
   RECT r = window->rect;
-  for (const Window* p = window->parent; p && p->IsChild(); p = p->parent) {
-    r.left += p->rect.left;
-    r.right += p->rect.left;
-    r.top += p->rect.top;
-    r.bottom += p->rect.top;
-  }
+  for (const Window* p = window->parent; p && p->IsChild(); p = p->parent)
+    r = RECT{r.left + p->rect.left, r.top + p->rect.top, r.right + p->rect.left,
+             r.bottom + p->rect.top};
   return r;
 }
 

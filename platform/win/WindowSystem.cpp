@@ -165,17 +165,14 @@ class Sink : public host::HostSink {
   }
 
   void HostMoved(HWND topHandle, int x, int y) override {
-    Window* top = FromHandle(topHandle);
-    if (!top) return;
-    int w = top->rect.right - top->rect.left;
-    int h = top->rect.bottom - top->rect.top;
-    top->rect = RECT{x, y, x + w, y + h};
+    if (Window* top = FromHandle(topHandle)) {
+      const RECT& r = top->rect;
+      top->rect = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+    }
   }
 
   void HostPaint(HWND topHandle, cairo_t* cr) override {
-    Window* top = FromHandle(topHandle);
-    if (!top) return;
-    render::DrawScene(cr, BuildScene(top), FontOf(top));
+    if (Window* top = FromHandle(topHandle)) render::DrawScene(cr, BuildScene(top), FontOf(top));
   }
 
   bool HostDescribe(HWND topHandle, host::AccessibleNode* root) override {

@@ -50,7 +50,6 @@ render::IconRef IconRefOf(HICON icon, int size);
 // terminating NUL; returns the bytes copied without it.
 int CopyText(const std::string& text, char* buffer, int size);
 
-// Visual state helpers.
 // A static control that shows text with an "&" mnemonic.
 bool IsPrefixedLabel(const Window* w);
 // The push button that Enter would press in `dialog`, drawn with the dark frame.

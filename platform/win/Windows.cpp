@@ -65,8 +65,6 @@ void DestroyTree(Window* w) {
   w->font.reset();
 }
 
-}  // namespace
-
 struct ControlClass {
   const char* name;
   WindowClass cls;
@@ -85,6 +83,8 @@ const ControlClass* FindControlClass(std::string_view name) {
     if (base::EqualsIgnoringAsciiCase(c.name, name)) return &c;
   return nullptr;
 }
+
+}  // namespace
 
 Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption,
                              RECT client, HWND owner, WNDPROC proc, LPARAM userData,
@@ -283,7 +283,6 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     }
     if (S().capture == hwnd) ReleaseCapture();
   }
-  SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1,
                         host::kAccEnabled, enable != FALSE);
   if (!w->IsChild() && host::GetHost()) host::GetHost()->SetEnabled(hwnd, enable != FALSE);
@@ -355,13 +354,10 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   Window* w = FromHandle(hwnd);
   if (!w || !rect) return FALSE;
-  Window* top = win::TopLevelOf(w);
-  RECT r = win::RectInTopLevel(w);
-  r.left += top->rect.left;
-  r.right += top->rect.left;
-  r.top += top->rect.top;
-  r.bottom += top->rect.top;
-  *rect = r;
+  const RECT origin = win::TopLevelOf(w)->rect;
+  const RECT r = win::RectInTopLevel(w);
+  *rect =
+      RECT{r.left + origin.left, r.top + origin.top, r.right + origin.left, r.bottom + origin.top};
   return TRUE;
 }
 
@@ -481,9 +477,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-  HWND old = S().capture;
-  S().capture = nullptr;
-  if (old && FromHandle(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  SetCapture(nullptr);
   return TRUE;
 }
 
