@@ -192,12 +192,9 @@ void NotifyAccessible(Window* w, host::AccessibleEventKind kind, int item, unsig
   if (!h || !w || w->destroyed) return;
   Window* top = TopLevelOf(w);
   if (!top || top->destroyed) return;
-  host::AccessibleEvent event;
-  event.kind = kind;
-  event.key = host::AccessibleKey{w->handle, item};
-  event.state = state;
-  event.value = value;
-  h->AccessibleChanged(top->handle, event);
+  h->AccessibleChanged(top->handle,
+                       host::AccessibleEvent{
+                           .kind = kind, .key = {w->handle, item}, .state = state, .value = value});
 }
 
 bool AccessibleClickPoint(Window* top, const host::AccessibleKey& key, POINT* point) {

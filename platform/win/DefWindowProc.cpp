@@ -79,10 +79,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // Help goes up from the control to its dialog, and from a dialog that
       // does not answer it to the window that owns it (a message box or the
       // file dialog to the program's window).
-      if (w->IsChild() && w->parent)
-        return SendMessageA(w->parent->handle, WM_HELP, wParam, lParam);
-      if (!w->IsChild() && w->owner && w->owner != hwnd)
-        return SendMessageA(w->owner, WM_HELP, wParam, lParam);
+      if (HWND up = GetParent(hwnd); up && up != hwnd)
+        return SendMessageA(up, WM_HELP, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
       SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);

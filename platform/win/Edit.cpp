@@ -164,9 +164,7 @@ void Copy(Window* w) {
 }
 
 void Paste(Window* w) {
-  if (!host::GetHost()) return;
-  std::string clip = host::GetHost()->GetClipboardText();
-  EditAndNotify(w, FirstLine(clip));
+  if (host::Host* h = host::GetHost()) EditAndNotify(w, FirstLine(h->GetClipboardText()));
 }
 
 void Cut(Window* w) {
