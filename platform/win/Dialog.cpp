@@ -58,6 +58,7 @@ bool HandleMnemonic(Window* dialog, int ch) {
   return false;
 }
 
+// Enter, Escape and the close box: BN_CLICKED for button `id`, unless it is disabled.
 void PressButton(Window* dialog, int id) {
   HWND control = GetDlgItem(dialog->handle, id);
   Window* c = FromHandle(control);
@@ -160,7 +161,7 @@ HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
   LRESULT setFocus =
       SendMessageA(dlg->handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!FromHandle(dlg->handle)) return nullptr;
-  if (setFocus && first && FromHandle(first)) win::FocusControl(FromHandle(first));
+  if (setFocus) win::FocusControl(FromHandle(first));
   if (tmpl->style & WS_VISIBLE) ShowWindow(dlg->handle, SW_SHOW);
   return dlg->handle;
 }
@@ -188,13 +189,7 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (saved) SetFocus(saved->handle);
       return 0;
     }
-    case WM_CLOSE: {
-      Window* cancel = FromHandle(GetDlgItem(hwnd, IDCANCEL));
-      if (cancel && !cancel->Enabled()) return 0;
-      SendMessageA(hwnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
-      return 0;
-    }
+    case WM_CLOSE: win::PressButton(dlg, IDCANCEL); return 0;
     case WM_NEXTDLGCTL: {
       Window* target = lParam
                            ? FromHandle(reinterpret_cast<HWND>(wParam))
