@@ -129,10 +129,8 @@ class Sink : public host::HostSink {
   }
 
   void HostPreedit(HWND topHandle, std::string_view utf8) override {
-    Window* top = FromHandle(topHandle);
-    if (!top) return;
     HWND focus = GetFocus();
-    if (!focus || GetTopLevel(focus) != top->handle) return;
+    if (!focus || GetTopLevel(focus) != topHandle) return;
     std::string text(utf8);
     SendMessageA(focus, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&text));
   }
