@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/base/MnemonicText.h"
 #include "platform/base/Utf8.h"
@@ -170,11 +171,8 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
   std::string pendingLabel;
   for (Window* c : top->children) {
     if (c->destroyed) continue;
-    std::string name;
-    if ((c->style & WS_TABSTOP) && c->cls != WindowClass::Static) {
-      name = std::move(pendingLabel);
-      pendingLabel.clear();
-    }
+    const bool labelled = (c->style & WS_TABSTOP) && c->cls != WindowClass::Static;
+    const std::string name = labelled ? std::exchange(pendingLabel, {}) : std::string();
     root->children.push_back(DescribeChild(c, top, name));
     if (IsPrefixedLabel(c) && c->Visible()) pendingLabel = WithoutMarker(c->text);
   }

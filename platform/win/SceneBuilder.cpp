@@ -84,10 +84,8 @@ render::SceneView BuildScene(Window* top) {
     return scene;
   }
   if (top->minimized) return scene;  // a minimised window shows what its own painting drew
-  for (Window* c : top->children) {
-    if (!c->Visible()) continue;
-    scene.items.push_back(DescribeControl(c));
-  }
+  for (Window* c : top->children)
+    if (c->Visible()) scene.items.push_back(DescribeControl(c));
   return scene;
 }
 
