@@ -76,9 +76,8 @@ RECT DialogUnitsToPixels(RECT r, int baseUnitX, int baseUnitY) {
 
 // The first control of kids[begin, end) after kids[index] (before it when
 // `previous`) that `take` accepts, wrapping round; kids[index] itself last.
-template <typename Take>
 Window* NextInCycle(const std::vector<Window*>& kids, size_t begin, size_t end, size_t index,
-                    bool previous, Take take) {
+                    bool previous, bool (*take)(const Window*)) {
   const size_t n = end - begin;
   for (size_t step = 1; step <= n; ++step) {
     Window* c = kids[begin + (index - begin + (previous ? n - step : step)) % n];
