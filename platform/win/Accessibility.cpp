@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "platform/base/MnemonicText.h"
+#include "platform/base/Utf8.h"
 #include "platform/render/ControlGeometry.h"
 #include "platform/win/WindowSystem.h"
 
@@ -21,26 +24,12 @@ using host::AccessibleRole;
 
 // A caption without its mnemonic marker: "&x" shows x, "&&" one ampersand.
 std::string WithoutMarker(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size())
-      ++i;
-    else if (text[i] == '&')
-      continue;
-    out += text[i];
-  }
-  return out;
+  return base::MnemonicText(text, true).Display();
 }
 
 // A menu line's label, without the accelerator text after a tab.
 std::string MenuLabel(const std::string& text) {
   return WithoutMarker(text.substr(0, text.find('\t')));
-}
-
-bool IsLabelWithPrefix(const Window* c) {
-  return c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
-         (c->style & SS_TYPEMASK) != SS_ICON;
 }
 
 unsigned BaseStates(const Window* w, bool topEnabled) {
@@ -54,6 +43,14 @@ unsigned BaseStates(const Window* w, bool topEnabled) {
 bool IsModal(const Window* top) {
   return top->cls != WindowClass::PopupMenu &&
          ((top->style & DS_MODALFRAME) != 0 || (top->exStyle & WS_EX_DLGMODALFRAME) != 0);
+}
+
+// Characters before byte offset `bytes` of UTF-8 `text`.
+int CharacterCount(const std::string& text, int bytes) {
+  const auto end = text.begin() + std::clamp(bytes, 0, static_cast<int>(text.size()));
+  return static_cast<int>(std::count_if(text.begin(), end, [](char c) {
+    return !base::IsUtf8Continuation(static_cast<unsigned char>(c));
+  }));
 }
 
 AccessibleNode DescribeChild(Window* c, const Window* top, const std::string& labelName) {
@@ -149,31 +146,7 @@ void DescribeMenuLines(Window* popup, AccessibleNode& root) {
   }
 }
 
-host::Host* Host() {
-  return host::GetHost();
-}
-
 }  // namespace
-
-int CharacterCount(const std::string& text, int bytes) {
-  const int end = std::clamp(bytes, 0, static_cast<int>(text.size()));
-  int count = 0;
-  for (int i = 0; i < end; ++i)
-    if ((static_cast<unsigned char>(text[static_cast<size_t>(i)]) & 0xC0) != 0x80) ++count;
-  return count;
-}
-
-int ByteOffsetOfCharacter(const std::string& text, int characters) {
-  if (characters <= 0) return 0;
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (count == characters) return static_cast<int>(i);
-      ++count;
-    }
-  }
-  return static_cast<int>(text.size());
-}
 
 bool DescribeAccessible(Window* top, AccessibleNode* root) {
   if (!top || top->destroyed || top->IsChild() || !root) return false;
@@ -198,13 +171,10 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
   std::string pendingLabel;
   for (Window* c : top->children) {
     if (c->destroyed) continue;
-    std::string name;
-    if ((c->style & WS_TABSTOP) && c->cls != WindowClass::Static) {
-      name = std::move(pendingLabel);
-      pendingLabel.clear();
-    }
+    const bool labelled = (c->style & WS_TABSTOP) && c->cls != WindowClass::Static;
+    const std::string name = labelled ? std::exchange(pendingLabel, {}) : std::string();
     root->children.push_back(DescribeChild(c, top, name));
-    if (IsLabelWithPrefix(c) && c->Visible()) pendingLabel = WithoutMarker(c->text);
+    if (IsPrefixedLabel(c) && c->Visible()) pendingLabel = WithoutMarker(c->text);
   }
   // A message box reads as its text.
   if (top->cls == WindowClass::MessageBox) {
@@ -216,16 +186,13 @@ bool DescribeAccessible(Window* top, AccessibleNode* root) {
 
 void NotifyAccessible(Window* w, host::AccessibleEventKind kind, int item, unsigned state,
                       bool value) {
-  host::Host* h = Host();
+  host::Host* h = host::GetHost();
   if (!h || !w || w->destroyed) return;
   Window* top = TopLevelOf(w);
   if (!top || top->destroyed) return;
-  host::AccessibleEvent event;
-  event.kind = kind;
-  event.key = host::AccessibleKey{w->handle, item};
-  event.state = state;
-  event.value = value;
-  h->AccessibleChanged(top->handle, event);
+  h->AccessibleChanged(top->handle,
+                       host::AccessibleEvent{
+                           .kind = kind, .key = {w->handle, item}, .state = state, .value = value});
 }
 
 bool AccessibleClickPoint(Window* top, const host::AccessibleKey& key, POINT* point) {

@@ -20,10 +20,9 @@ bool Inside(const Window* w, LPARAM lParam) {
 }
 
 void Click(Window* w) {
-  HWND self = w->handle;
   if (w->parent)
     SendMessageA(w->parent->handle, WM_COMMAND, MAKELONG(static_cast<WORD>(w->id), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(self));
+                 reinterpret_cast<LPARAM>(w->handle));
 }
 
 }  // namespace
@@ -82,16 +81,9 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         SetPressed(w, false);
       }
       return 0;
-    case WM_SETFOCUS: return 0;
     case BM_CLICK:
       if (!w->Enabled()) return 0;
       Click(w);
-      return 0;
-    case BM_GETSTATE: return (w->pressed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE: SetPressed(w, wParam != 0); return 0;
-    case BM_SETSTYLE:
-      w->style = (w->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-      InvalidateTopLevel(w);
       return 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }

@@ -3,7 +3,7 @@
 // the keyboard ways to them (Alt+F4, Alt+Space, Shift+F10, the Menu key) and
 // the help key.
 
-#include <cstring>
+#include <utility>
 
 #include "platform/win/WindowSystem.h"
 
@@ -28,15 +28,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         win::NotifyAccessible(w, host::AccessibleEventKind::TextChanged);
       return TRUE;
     }
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      size_t size = static_cast<size_t>(wParam);
-      if (!buffer || size == 0) return 0;
-      size_t n = std::min(size - 1, w->text.size());
-      std::memcpy(buffer, w->text.data(), n);
-      buffer[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+      return win::CopyText(w->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -44,14 +37,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND: return TRUE;
     case WM_SETICON: {
-      HICON old = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
-      if (wParam == ICON_BIG)
-        w->bigIcon = reinterpret_cast<HICON>(lParam);
-      else
-        w->smallIcon = reinterpret_cast<HICON>(lParam);
+      HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+      const HICON old = std::exchange(slot, reinterpret_cast<HICON>(lParam));
       if (!w->IsChild() && host::GetHost()) {
         HICON big = w->bigIcon ? w->bigIcon : w->smallIcon;
         HICON small = w->smallIcon ? w->smallIcon : w->bigIcon;
@@ -59,8 +47,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return reinterpret_cast<LRESULT>(old);
     }
-    case WM_GETICON:
-      return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: {
       Window* top = win::TopLevelOf(w);
@@ -74,14 +60,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_LPARAM)) {
+      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_LPARAM))
         PostMessageA(win::TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-      }
-      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & KEY_DOWN_BIT)) {
+      else if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & KEY_DOWN_BIT))
         SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
-        return 0;
-      }
       return 0;
     case WM_SYSCHAR:
       if (wParam == ' ') SendMessageA(win::TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
@@ -97,10 +79,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // Help goes up from the control to its dialog, and from a dialog that
       // does not answer it to the window that owns it (a message box or the
       // file dialog to the program's window).
-      if (w->IsChild() && w->parent)
-        return SendMessageA(w->parent->handle, WM_HELP, wParam, lParam);
-      if (!w->IsChild() && w->owner && w->owner != hwnd)
-        return SendMessageA(w->owner, WM_HELP, wParam, lParam);
+      if (HWND up = GetParent(hwnd); up && up != hwnd)
+        return SendMessageA(up, WM_HELP, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
       SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);

@@ -26,24 +26,28 @@ bool Focusable(const Window* w) {
   return w && w->Visible() && w->Enabled();
 }
 
+bool IsTabStop(const Window* w) {
+  return Focusable(w) && (w->style & WS_TABSTOP);
+}
+
+bool IsPushButton(const Window* w) {
+  return w && w->cls == WindowClass::Button &&
+         ((w->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
+          (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+}
+
 bool HandleMnemonic(Window* dialog, int ch) {
   ch = base::FoldAscii(ch);
   auto& kids = dialog->children;
-  for (size_t i = 0; i < kids.size(); ++i) {
-    Window* c = kids[i];
+  for (auto it = kids.begin(); it != kids.end(); ++it) {
+    Window* c = *it;
     if (!c->Visible()) continue;
-    bool prefixed = c->cls == WindowClass::Button ||
-                    (c->cls == WindowClass::Static && !(c->style & SS_NOPREFIX) &&
-                     (c->style & SS_TYPEMASK) != SS_ICON);
+    const bool prefixed = c->cls == WindowClass::Button || IsPrefixedLabel(c);
     if (!prefixed || base::MnemonicKey(c->text) != ch) continue;
     if (c->cls == WindowClass::Static) {
       // A label hands the focus to the next control that can take it.
-      for (size_t j = i + 1; j < kids.size(); ++j) {
-        if (Focusable(kids[j]) && (kids[j]->style & WS_TABSTOP)) {
-          SetFocus(kids[j]->handle);
-          return true;
-        }
-      }
+      auto next = std::find_if(it + 1, kids.end(), IsTabStop);
+      if (next != kids.end()) SetFocus((*next)->handle);
       return true;
     }
     if (!c->Enabled()) return true;
@@ -54,12 +58,32 @@ bool HandleMnemonic(Window* dialog, int ch) {
   return false;
 }
 
+// Enter, Escape and the close box: BN_CLICKED for button `id`, unless it is disabled.
 void PressButton(Window* dialog, int id) {
   HWND control = GetDlgItem(dialog->handle, id);
   Window* c = FromHandle(control);
   if (c && !c->Enabled()) return;
   SendMessageA(dialog->handle, WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED),
                reinterpret_cast<LPARAM>(control));
+}
+
+// Dialog units to pixels: a quarter of the average character width
+// across, an eighth of the character height down.
+RECT DialogUnitsToPixels(RECT r, int baseUnitX, int baseUnitY) {
+  return RECT{MulDiv(r.left, baseUnitX, 4), MulDiv(r.top, baseUnitY, 8),
+              MulDiv(r.right, baseUnitX, 4), MulDiv(r.bottom, baseUnitY, 8)};
+}
+
+// The first control of kids[begin, end) after kids[index] (before it when
+// `previous`) that `take` accepts, wrapping round; kids[index] itself last.
+Window* NextInCycle(const std::vector<Window*>& kids, size_t begin, size_t end, size_t index,
+                    bool previous, bool (*take)(const Window*)) {
+  const size_t n = end - begin;
+  for (size_t step = 1; step <= n; ++step) {
+    Window* c = kids[begin + (index - begin + (previous ? n - step : step)) % n];
+    if (take(c)) return c;
+  }
+  return nullptr;
 }
 
 void FocusControl(Window* control) {
@@ -96,48 +120,17 @@ const render::Font& FontOf(Window* window) {
   return *top->font;
 }
 
-bool IsPushButton(const Window* w) {
-  return w && w->cls == WindowClass::Button &&
-         ((w->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
-          (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+bool IsPrefixedLabel(const Window* w) {
+  return w->cls == WindowClass::Static && !(w->style & SS_NOPREFIX) &&
+         (w->style & SS_TYPEMASK) != SS_ICON;
 }
 
 Window* CurrentDefaultButton(Window* dialog) {
   Window* focus = FromHandle(GetFocus());
   if (focus && IsPushButton(focus) && TopLevelOf(focus) == dialog) return focus;
-  LRESULT def = SendMessageA(dialog->handle, DM_GETDEFID, 0, 0);
-  if (HIWORD(static_cast<std::uintptr_t>(def)) != DC_HASDEFID) return nullptr;
-  Window* c = FromHandle(GetDlgItem(dialog->handle, LOWORD(static_cast<std::uintptr_t>(def))));
-  return IsPushButton(c) ? c : nullptr;
-}
-
-void CenterTopLevel(Window* window, Window* over) {
-  const bool overShown = over && over->Visible() && !over->minimized;
-  host::Host* h = host::GetHost();
-  // The work area of the monitor the owner is on, and the frame the desktop
-  // draws around a dialog there: the owner's own frame tells it best, the
-  // classic caption and dialog frame stand in while nothing is known.
-  RECT work = h ? h->WorkAreaOf(overShown ? over->handle : nullptr) : RECT{0, 0, 1024, 768};
-  const int edge = GetSystemMetrics(SM_CXDLGFRAME);
-  RECT frame{edge, edge + GetSystemMetrics(SM_CYCAPTION), edge, edge};
-  if (h) {
-    if (auto margins = h->FrameMargins(window->handle))
-      frame = *margins;
-    else if (auto owners = overShown ? h->FrameMargins(over->handle) : std::nullopt)
-      frame = *owners;
-  }
-  const RECT area = overShown ? over->rect : work;
-  const int width = window->rect.right - window->rect.left;
-  const int height = window->rect.bottom - window->rect.top;
-  int x = area.left + ((area.right - area.left) - width) / 2;
-  int y = area.top + ((area.bottom - area.top) - height) / 2;
-  // Keep the whole window, frame and all, inside the work area; a window
-  // too large for it keeps its top left corner (and its caption) inside.
-  const int left = work.left + frame.left;
-  const int top = work.top + frame.top;
-  x = std::max(left, std::min(x, static_cast<int>(work.right - frame.right) - width));
-  y = std::max(top, std::min(y, static_cast<int>(work.bottom - frame.bottom) - height));
-  MoveWindow(window->handle, x, y, width, height, TRUE);
+  // Otherwise the default push button is the OK button.
+  Window* ok = FromHandle(GetDlgItem(dialog->handle, IDOK));
+  return IsPushButton(ok) ? ok : nullptr;
 }
 
 }  // namespace win
@@ -145,25 +138,13 @@ void CenterTopLevel(Window* window, Window* over) {
 using win::FromHandle;
 using win::Window;
 
-BOOL MapDialogRect(HWND dialog, RECT* rect) {
-  Window* w = FromHandle(dialog);
-  if (!w || !rect) return FALSE;
-  Window* top = win::TopLevelOf(w);
-  rect->left = win::MulDiv(rect->left, top->baseUnitX, 4);
-  rect->right = win::MulDiv(rect->right, top->baseUnitX, 4);
-  rect->top = win::MulDiv(rect->top, top->baseUnitY, 8);
-  rect->bottom = win::MulDiv(rect->bottom, top->baseUnitY, 8);
-  return TRUE;
-}
-
 HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
                                 LPARAM param) {
   if (!tmpl) return nullptr;
   auto font = win::OpenDialogFont(tmpl->fontFace, tmpl->pointSize, tmpl->weight, tmpl->italic);
   int bx = font->BaseUnitX();
   int by = font->BaseUnitY();
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT work = win::WorkAreaOf(nullptr);
   int x = work.left + win::MulDiv(tmpl->x, bx, 4);
   int y = work.top + win::MulDiv(tmpl->y, by, 8);
   RECT client{x, y, x + win::MulDiv(tmpl->cx, bx, 4), y + win::MulDiv(tmpl->cy, by, 8)};
@@ -171,33 +152,15 @@ HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
                                           tmpl->caption, client, owner, proc ? proc : DefDlgProcA,
                                           param, host::TopLevelKind::Dialog);
   dlg->font = font;
-  dlg->baseUnitX = bx;
-  dlg->baseUnitY = by;
-  dlg->defId = IDOK;
   for (const auto& item : tmpl->items) {
-    RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
-    MapDialogRect(dlg->handle, &r);
-    // The three-dimensional look: a bordered list box or edit in a dialog
-    // gets a sunken edge in place of its flat border.
-    DWORD style = item.style;
-    DWORD exStyle = item.exStyle;
-    const win::ControlClass* cls = win::FindControlClass(item.className ? item.className : "");
-    if (cls && (cls->cls == win::WindowClass::ListBox || cls->cls == win::WindowClass::Edit) &&
-        (style & WS_BORDER)) {
-      style &= ~WS_BORDER;
-      exStyle |= WS_EX_CLIENTEDGE;
-    }
-    HWND c = CreateWindowExA(exStyle, item.className, item.text, style | WS_CHILD, r.left, r.top,
-                             r.right - r.left, r.bottom - r.top, dlg->handle,
-                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), 0);
-    if (c && item.iconId)
-      SendMessageA(c, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(item.iconId)), 0);
+    const RECT units{item.x, item.y, item.x + item.cx, item.y + item.cy};
+    win::CreateControl(dlg, item, win::DialogUnitsToPixels(units, bx, by));
   }
   HWND first = GetNextDlgTabItem(dlg->handle, nullptr, FALSE);
   LRESULT setFocus =
       SendMessageA(dlg->handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!FromHandle(dlg->handle)) return nullptr;
-  if (setFocus && first && FromHandle(first)) win::FocusControl(FromHandle(first));
+  if (setFocus) win::FocusControl(FromHandle(first));
   if (tmpl->style & WS_VISIBLE) ShowWindow(dlg->handle, SW_SHOW);
   return dlg->handle;
 }
@@ -225,20 +188,7 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (saved) SetFocus(saved->handle);
       return 0;
     }
-    case WM_CLOSE: {
-      Window* cancel = FromHandle(GetDlgItem(hwnd, IDCANCEL));
-      if (cancel && !cancel->Enabled()) return 0;
-      SendMessageA(hwnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
-      return 0;
-    }
-    case DM_GETDEFID:
-      return dlg->defId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(dlg->defId), DC_HASDEFID))
-                        : 0;
-    case DM_SETDEFID:
-      dlg->defId = static_cast<int>(wParam);
-      win::InvalidateTopLevel(dlg);
-      return TRUE;
+    case WM_CLOSE: win::PressButton(dlg, IDCANCEL); return 0;
     case WM_NEXTDLGCTL: {
       Window* target = lParam
                            ? FromHandle(reinterpret_cast<HWND>(wParam))
@@ -252,24 +202,15 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   Window* dlg = FromHandle(dialog);
-  if (!dlg) return nullptr;
-  std::vector<Window*> stops;
-  for (Window* c : dlg->children)
-    if (win::Focusable(c) && (c->style & WS_TABSTOP)) stops.push_back(c);
-  if (stops.empty()) return nullptr;
-  Window* current = FromHandle(control);
+  if (!dlg || dlg->children.empty()) return nullptr;
+  // Tab order is template order. Without a current control the walk starts
+  // at the end, so that it finds the first tab stop (or the last, going back).
   auto& kids = dlg->children;
-  auto pos = std::find(kids.begin(), kids.end(), current);
-  if (!current || pos == kids.end()) return previous ? stops.back()->handle : stops.front()->handle;
-  // Walk the children in template order from the current one, wrapping.
-  size_t n = kids.size();
-  size_t index = static_cast<size_t>(pos - kids.begin());
-  for (size_t step = 1; step <= n; ++step) {
-    size_t i = previous ? (index + n - step) % n : (index + step) % n;
-    Window* c = kids[i];
-    if (win::Focusable(c) && (c->style & WS_TABSTOP)) return c->handle;
-  }
-  return control;
+  auto pos = std::find(kids.begin(), kids.end(), FromHandle(control));
+  size_t index = pos != kids.end() ? static_cast<size_t>(pos - kids.begin())
+                                   : (previous ? 0 : kids.size() - 1);
+  Window* next = win::NextInCycle(kids, 0, kids.size(), index, previous, win::IsTabStop);
+  return next ? next->handle : nullptr;
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
@@ -286,13 +227,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   while (begin > 0 && !(kids[begin]->style & WS_GROUP)) --begin;
   size_t end = index + 1;
   while (end < kids.size() && !(kids[end]->style & WS_GROUP)) ++end;
-  size_t n = end - begin;
-  for (size_t step = 1; step <= n; ++step) {
-    size_t i =
-        previous ? begin + (index - begin + n - step) % n : begin + (index - begin + step) % n;
-    if (win::Focusable(kids[i])) return kids[i]->handle;
-  }
-  return control;
+  Window* next = win::NextInCycle(kids, begin, end, index, previous, win::Focusable);
+  return next ? next->handle : control;
 }
 
 BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
@@ -330,15 +266,10 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
       }
       case VK_RETURN: {
         Window* focus = FromHandle(GetFocus());
-        if (focus && win::IsPushButton(focus) && IsChild(dialog, focus->handle)) {
+        if (focus && win::IsPushButton(focus) && IsChild(dialog, focus->handle))
           win::PressButton(dlg, focus->id);
-        } else {
-          LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-          int id = HIWORD(static_cast<std::uintptr_t>(def)) == DC_HASDEFID
-                       ? LOWORD(static_cast<std::uintptr_t>(def))
-                       : IDOK;
-          win::PressButton(dlg, id);
-        }
+        else
+          win::PressButton(dlg, IDOK);
         return TRUE;
       }
       case VK_ESCAPE: win::PressButton(dlg, IDCANCEL); return TRUE;
@@ -360,36 +291,35 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
   return TRUE;
 }
 
-BOOL EndDialog(HWND dialog, int result) {
-  Window* w = FromHandle(dialog);
-  if (!w) return FALSE;
-  w->endRequested = true;
-  w->endResult = result;
+BOOL CenterWindowOver(HWND hwnd, HWND overHandle) {
+  Window* window = FromHandle(hwnd);
+  if (!window || window->IsChild()) return FALSE;
+  Window* over = FromHandle(overHandle);
+  const bool overShown = over && over->Visible() && !over->minimized;
+  host::Host* h = host::GetHost();
+  // The work area of the monitor the owner is on, and the frame the desktop
+  // draws around a dialog there: the owner's own frame tells it best, the
+  // classic caption and dialog frame stand in while nothing is known.
+  const RECT work = win::WorkAreaOf(overShown ? over->handle : nullptr);
+  const int edge = GetSystemMetrics(SM_CXDLGFRAME);
+  RECT frame{edge, edge + GetSystemMetrics(SM_CYCAPTION), edge, edge};
+  if (h) {
+    if (auto margins = h->FrameMargins(window->handle))
+      frame = *margins;
+    else if (auto owners = overShown ? h->FrameMargins(over->handle) : std::nullopt)
+      frame = *owners;
+  }
+  const RECT area = overShown ? over->rect : work;
+  const int width = window->rect.right - window->rect.left;
+  const int height = window->rect.bottom - window->rect.top;
+  int x = area.left + ((area.right - area.left) - width) / 2;
+  int y = area.top + ((area.bottom - area.top) - height) / 2;
+  // Keep the whole window, frame and all, inside the work area; a window
+  // too large for it keeps its top left corner (and its caption) inside.
+  const int left = work.left + frame.left;
+  const int top = work.top + frame.top;
+  x = std::max(left, std::min(x, static_cast<int>(work.right - frame.right) - width));
+  y = std::max(top, std::min(y, static_cast<int>(work.bottom - frame.bottom) - height));
+  MoveWindow(window->handle, x, y, width, height, TRUE);
   return TRUE;
-}
-
-LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
-                                LPARAM param) {
-  if (owner) owner = GetTopLevel(owner);
-  HWND dlg = CreateDialogIndirectParamA(tmpl, owner, proc, param);
-  Window* w = FromHandle(dlg);
-  if (!w) return -1;
-  if (!w->Visible()) ShowWindow(dlg, SW_SHOW);
-  win::ModalLoop loop(owner, win::DialogKeys(dlg));
-  loop.Run(&w->endRequested, dlg);
-  loop.ReleaseOwner();
-  int result = w->endResult;
-  DestroyWindow(dlg);
-  return result;
-}
-
-BOOL CenterWindowOver(HWND hwnd, HWND over) {
-  Window* w = FromHandle(hwnd);
-  if (!w || w->IsChild()) return FALSE;
-  win::CenterTopLevel(w, FromHandle(over));
-  return TRUE;
-}
-
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
-  return SetWindowTextA(GetDlgItem(dialog, id), text);
 }

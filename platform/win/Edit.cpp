@@ -67,6 +67,19 @@ bool HasSelection(const Window* w) {
   return w->caret != w->anchor;
 }
 
+// The byte offset of character `characters` of `text`.
+int ByteOffsetOfCharacter(const std::string& text, int characters) {
+  if (characters <= 0) return 0;
+  int count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!base::IsUtf8Continuation(static_cast<unsigned char>(text[i]))) {
+      if (count == characters) return static_cast<int>(i);
+      ++count;
+    }
+  }
+  return static_cast<int>(text.size());
+}
+
 // Scrolls sideways just enough that the caret (after any pre-edit text) is
 // inside the control, and no further than the end of the text needs.
 void KeepCaretVisible(Window* w) {
@@ -151,9 +164,7 @@ void Copy(Window* w) {
 }
 
 void Paste(Window* w) {
-  if (!host::GetHost()) return;
-  std::string clip = host::GetHost()->GetClipboardText();
-  EditAndNotify(w, FirstLine(clip));
+  if (host::Host* h = host::GetHost()) EditAndNotify(w, FirstLine(h->GetClipboardText()));
 }
 
 void Cut(Window* w) {
@@ -186,19 +197,18 @@ bool OnKeyDown(Window* w, WPARAM vk) {
   bool control = GetKeyState(VK_CONTROL) & KEY_DOWN_BIT;
   switch (vk) {
     case VK_LEFT:
+    case VK_RIGHT: {
+      // An arrow alone collapses a selection to its end on that side.
+      const bool left = vk == VK_LEFT;
       if (HasSelection(w) && !shift && !control)
-        MoveCaret(w, SelStart(w), false);
+        MoveCaret(w, left ? SelStart(w) : SelEnd(w), false);
+      else if (control)
+        MoveCaret(w, left ? WordLeft(w->text, w->caret) : WordRight(w->text, w->caret), shift);
       else
-        MoveCaret(w, control ? WordLeft(w->text, w->caret) : PrevBoundary(w->text, w->caret),
+        MoveCaret(w, left ? PrevBoundary(w->text, w->caret) : NextBoundary(w->text, w->caret),
                   shift);
       return true;
-    case VK_RIGHT:
-      if (HasSelection(w) && !shift && !control)
-        MoveCaret(w, SelEnd(w), false);
-      else
-        MoveCaret(w, control ? WordRight(w->text, w->caret) : NextBoundary(w->text, w->caret),
-                  shift);
-      return true;
+    }
     case VK_HOME: MoveCaret(w, 0, shift); return true;
     case VK_END: MoveCaret(w, Size(w), shift); return true;
     case VK_DELETE:
@@ -301,16 +311,12 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CAPTURECHANGED: w->selecting = false; return 0;
-    case WM_SETFOCUS:
-      ReportTextCursor(w);
-      InvalidateTopLevel(w);
-      return 0;
+    case WM_SETFOCUS: ReportTextCursor(w); return 0;
     case WM_KILLFOCUS:
       // Composition does not follow the focus elsewhere.
       w->preedit.clear();
       Changed(w);
       return 0;
-    case WM_ENABLE: InvalidateTopLevel(w); return 0;
     case EM_GETSEL: {
       auto start = static_cast<DWORD>(SelStart(w));
       auto end = static_cast<DWORD>(SelEnd(w));

@@ -63,20 +63,15 @@ constexpr base::DialogItemTemplate kItems[] = {
 };
 
 constexpr base::DialogTemplate kTemplate = {
-    0,
-    false,
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK,
-    WS_EX_DLGMODALFRAME,
-    0,
-    0,
-    280,
-    180,
-    "",
-    "ＭＳ Ｐゴシック",
-    9,
-    400,
-    false,
-    kItems};
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK,
+    .exStyle = WS_EX_DLGMODALFRAME,
+    .cx = 280,
+    .cy = 180,
+    .caption = "",
+    .fontFace = "ＭＳ Ｐゴシック",
+    .pointSize = 9,
+    .weight = 400,
+    .items = kItems};
 
 constexpr const char* kDefaultTitle = "ファイルを開く";
 
@@ -124,15 +119,15 @@ class OpenFileDialog {
 
   bool ReadFolder(const std::string& path, std::vector<DirectoryEntry>& entries, bool report);
   bool OpenFolder(const std::string& path, const std::string& select = {});
-  void Fill(const std::string& select);
+  void ShowFolder(const std::string& select);
   std::vector<std::string> Patterns() const;
-  std::string PatternText() const;
   void SetName(const std::string& text);
   std::string Name() const;
   void Warn(const std::string& text, UINT icon);
   BOOL Finish();
 
   HWND Item(int id) const { return GetDlgItem(m_dialog, id); }
+  int SelectedEntry() const;
 
   OPENFILENAMEA* m_ofn;
   HWND m_dialog = nullptr;
@@ -144,9 +139,8 @@ class OpenFileDialog {
   std::string m_folder;
   std::vector<DirectoryEntry> m_entries;  // the folder as last read
   std::vector<DirectoryEntry> m_shown;    // the list's lines, in order
-  std::string m_result;
+  std::string m_result;                   // the chosen path; empty until one is chosen
   bool m_done = false;
-  bool m_confirmed = false;
 };
 
 BOOL OpenFileDialog::Run() {
@@ -197,7 +191,7 @@ BOOL OpenFileDialog::Run() {
   win::ModalLoop loop(owner, win::DialogKeys(dialog));
   loop.Run(&m_done, dialog);
   loop.ReleaseOwner();
-  return m_confirmed ? Finish() : FALSE;
+  return m_result.empty() ? FALSE : Finish();
 }
 
 // Hands the chosen path to the caller, if it fits where the caller asked.
@@ -258,9 +252,7 @@ void OpenFileDialog::OnInit(HWND dialog) {
                  reinterpret_cast<LPARAM>(filter.description.c_str()));
   if (!m_filters.empty()) SendMessageA(Item(kIdType), LB_SETCURSEL, m_filterIndex, 0);
   SetName(std::string(m_ofn->lpstrFile, strnlen(m_ofn->lpstrFile, m_ofn->nMaxFile)));
-  SetDlgItemTextA(m_dialog, kIdFolder, m_folder.c_str());
-  EnableWindow(Item(kIdUp), m_folder != "/");
-  Fill({});
+  ShowFolder({});
 }
 
 void OpenFileDialog::OnCommand(int id, int code) {
@@ -272,8 +264,8 @@ void OpenFileDialog::OnCommand(int id, int code) {
         OpenFolder(Parent(m_folder), LastComponent(m_folder));
       return;
     case kIdList: {
-      int index = static_cast<int>(SendMessageA(Item(kIdList), LB_GETCURSEL, 0, 0));
-      if (index < 0 || index >= static_cast<int>(m_shown.size())) return;
+      const int index = SelectedEntry();
+      if (index < 0) return;
       if (code == LBN_SELCHANGE && !m_shown[static_cast<size_t>(index)].isDirectory)
         SetName(m_shown[static_cast<size_t>(index)].name);
       else if (code == LBN_DBLCLK)
@@ -289,12 +281,9 @@ void OpenFileDialog::OnCommand(int id, int code) {
 
 void OpenFileDialog::OnOk() {
   // Enter in the list acts on the line there, as a double click would.
-  if (GetFocus() == Item(kIdList)) {
-    int index = static_cast<int>(SendMessageA(Item(kIdList), LB_GETCURSEL, 0, 0));
-    if (index >= 0 && index < static_cast<int>(m_shown.size())) {
-      OnEntry(index);
-      return;
-    }
+  if (const int index = SelectedEntry(); index >= 0 && GetFocus() == Item(kIdList)) {
+    OnEntry(index);
+    return;
   }
   std::string typed = Name();
   if (typed.empty()) return;
@@ -325,7 +314,7 @@ void OpenFileDialog::OnTypedPattern(const std::string& typed) {
 void OpenFileDialog::OnTypedName(const std::string& typed) {
   std::string path = Normalize(typed[0] == '/' ? typed : Join(m_folder, typed));
   if (KindOf(path) == Kind::Directory) {
-    if (OpenFolder(path)) SetName(PatternText());
+    if (OpenFolder(path)) SetName(JoinPatterns(Patterns()));
     return;
   }
   if (typed.back() == '/') {
@@ -353,7 +342,7 @@ void OpenFileDialog::OnFilterChanged() {
   if (index < 0 || index >= static_cast<int>(m_filters.size())) return;
   m_filterIndex = static_cast<size_t>(index);
   m_typedPatterns.clear();
-  if (HasWildcard(Name())) SetName(PatternText());
+  if (HasWildcard(Name())) SetName(JoinPatterns(Patterns()));
   OpenFolder(m_folder);
 }
 
@@ -371,7 +360,6 @@ void OpenFileDialog::Choose(const std::string& path) {
     return;
   }
   m_result = path;
-  m_confirmed = true;
   m_done = true;
 }
 
@@ -393,17 +381,20 @@ bool OpenFileDialog::OpenFolder(const std::string& path, const std::string& sele
   if (!ReadFolder(path, entries, true)) return false;
   m_folder = path;
   m_entries = std::move(entries);
-  SetDlgItemTextA(m_dialog, kIdFolder, m_folder.c_str());
-  HWND up = Item(kIdUp);
-  bool canGoUp = m_folder != "/";
-  // A button that loses its enabling takes the focus with it; the list keeps it.
-  if (!canGoUp && GetFocus() == up) SetFocus(Item(kIdList));
-  EnableWindow(up, canGoUp);
-  Fill(select);
+  ShowFolder(select);
   return true;
 }
 
-void OpenFileDialog::Fill(const std::string& select) {
+// Shows m_folder and the entries of it that the patterns let through,
+// folders first, with folder `select` selected.
+void OpenFileDialog::ShowFolder(const std::string& select) {
+  SetWindowTextA(Item(kIdFolder), m_folder.c_str());
+  HWND up = Item(kIdUp);
+  const bool canGoUp = m_folder != "/";
+  // A button that loses its enabling takes the focus with it; the list keeps it.
+  if (!canGoUp && GetFocus() == up) SetFocus(Item(kIdList));
+  EnableWindow(up, canGoUp);
+
   std::vector<std::string> patterns = Patterns();
   std::vector<DirectoryEntry> folders;
   std::vector<DirectoryEntry> files;
@@ -442,20 +433,19 @@ std::vector<std::string> OpenFileDialog::Patterns() const {
   return {"*"};
 }
 
-std::string OpenFileDialog::PatternText() const {
-  return JoinPatterns(Patterns());
+// The list line selected, or -1 for none.
+int OpenFileDialog::SelectedEntry() const {
+  const int index = static_cast<int>(SendMessageA(Item(kIdList), LB_GETCURSEL, 0, 0));
+  return index < static_cast<int>(m_shown.size()) ? index : -1;
 }
 
 void OpenFileDialog::SetName(const std::string& text) {
-  SetDlgItemTextA(m_dialog, kIdName, text.c_str());
+  SetWindowTextA(Item(kIdName), text.c_str());
 }
 
 std::string OpenFileDialog::Name() const {
-  HWND edit = Item(kIdName);
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-  return text;
+  const Window* edit = FromHandle(Item(kIdName));
+  return edit ? edit->text : std::string();
 }
 
 void OpenFileDialog::Warn(const std::string& text, UINT icon) {

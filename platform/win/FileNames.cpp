@@ -9,6 +9,17 @@ namespace win::filenames {
 
 namespace {
 
+// The pieces of `text` between `separator`s, empty ones included.
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(text.find(separator, start), text.size());
+    pieces.push_back(text.substr(start, end - start));
+    if (end == text.size()) return pieces;
+    start = end + 1;
+  }
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -20,17 +31,12 @@ std::string_view TrimBlanks(std::string_view text) {
 
 std::string Normalize(std::string_view path) {
   std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t slash = path.find('/', i);
-    if (slash == std::string_view::npos) slash = path.size();
-    std::string_view part = path.substr(i, slash - i);
+  for (std::string_view part : Split(path, '/')) {
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
       parts.push_back(part);
     }
-    i = slash + 1;
   }
   std::string result;
   for (std::string_view part : parts) {
@@ -87,14 +93,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
 
 std::vector<std::string> SplitPatterns(std::string_view text) {
   std::vector<std::string> patterns;
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t semicolon = text.find(';', i);
-    if (semicolon == std::string_view::npos) semicolon = text.size();
-    std::string_view one = TrimBlanks(text.substr(i, semicolon - i));
-    if (!one.empty()) patterns.emplace_back(one);
-    i = semicolon + 1;
-  }
+  for (std::string_view piece : Split(text, ';'))
+    if (std::string_view one = TrimBlanks(piece); !one.empty()) patterns.emplace_back(one);
   return patterns;
 }
 

@@ -42,18 +42,21 @@ void EnsureVisible(Window* w, int index) {
   ClampTop(w);
 }
 
-// Moves selection and caret to `index` as the user did it.
-void SelectByUser(Window* w, int index) {
-  if (Count(w) == 0) return;
-  index = std::clamp(index, 0, Count(w) - 1);
-  bool changed = w->selected != index;
+// Moves selection and caret to line `index` and scrolls it into view;
+// true when the selection changed.
+bool Select(Window* w, int index) {
+  const bool changed = w->selected != index;
   w->selected = index;
   w->caretIndex = index;
   EnsureVisible(w, index);
   InvalidateTopLevel(w);
-  if (!changed) return;
-  NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
-  Notify(w, LBN_SELCHANGE);
+  if (changed) NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
+  return changed;
+}
+
+// Moves selection and caret to `index` as the user did it.
+void SelectByUser(Window* w, int index) {
+  if (Count(w) > 0 && Select(w, std::clamp(index, 0, Count(w) - 1))) Notify(w, LBN_SELCHANGE);
 }
 
 void ScrollTo(Window* w, int top) {
@@ -145,18 +148,14 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETCURSEL: return w->selected >= 0 ? w->selected : LB_ERR;
     case LB_SETCURSEL: {
       int index = static_cast<int>(static_cast<LPARAM>(wParam));
-      const int before = w->selected;
       if (index < 0 || index >= Count(w)) {
+        const bool changed = w->selected != -1;
         w->selected = -1;
         InvalidateTopLevel(w);
-        if (before != -1) NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
+        if (changed) NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
         return LB_ERR;
       }
-      w->selected = index;
-      w->caretIndex = index;
-      EnsureVisible(w, index);
-      InvalidateTopLevel(w);
-      if (before != index) NotifyAccessible(w, host::AccessibleEventKind::SelectionChanged);
+      Select(w, index);
       return index;
     }
     case LB_GETTEXTLEN: {
@@ -175,7 +174,6 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETTOPINDEX: return w->topIndex;
     case LB_SETTOPINDEX: ScrollTo(w, static_cast<int>(wParam)); return 0;
     case LB_GETITEMHEIGHT: return FontOf(w).Height();
-    case LB_GETCARETINDEX: return w->caretIndex;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!w->Enabled()) return 0;
@@ -235,18 +233,6 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       ScrollTo(w, w->topIndex - notches * 3);
       return 0;
     }
-    case WM_VSCROLL:
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollByPart(w, render::ScrollPart::LineUp); break;
-        case SB_LINEDOWN: ScrollByPart(w, render::ScrollPart::LineDown); break;
-        case SB_PAGEUP: ScrollByPart(w, render::ScrollPart::PageUp); break;
-        case SB_PAGEDOWN: ScrollByPart(w, render::ScrollPart::PageDown); break;
-        case SB_TOP: ScrollTo(w, 0); break;
-        case SB_BOTTOM: ScrollTo(w, Count(w)); break;
-        case SB_THUMBTRACK: ScrollTo(w, HIWORD(wParam)); break;
-        default: break;
-      }
-      return 0;
     case WM_KEYDOWN: {
       if (Count(w) == 0) return DefWindowProcA(hwnd, message, wParam, lParam);
       int current = w->caretIndex >= 0 ? w->caretIndex : -1;
@@ -279,7 +265,6 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if (w->caretIndex < 0 && Count(w) > 0) w->caretIndex = 0;
-      InvalidateTopLevel(w);
       Notify(w, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -4,8 +4,6 @@
 // WM_SYSCOMMAND once the menu has closed.
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/MnemonicText.h"
@@ -17,7 +15,7 @@ namespace win {
 
 namespace {
 
-bool Selectable(const MenuItem& item) {
+bool Selectable(const MenuHandle::Item& item) {
   return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
 }
 
@@ -197,7 +195,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT id, LPCSTR text) {
   if (!menu) return FALSE;
-  win::MenuItem item;
+  MenuHandle::Item item;
   item.flags = flags;
   item.id = (flags & MF_SEPARATOR) ? 0 : id;
   item.text = (flags & MF_SEPARATOR) || !text ? "" : text;
@@ -218,7 +216,7 @@ UINT GetMenuItemID(HMENU menu, int position) {
 
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
   if (!menu) return 0;
-  const win::MenuItem* found = nullptr;
+  const MenuHandle::Item* found = nullptr;
   if (flags & MF_BYPOSITION) {
     if (item < menu->items.size()) found = &menu->items[item];
   } else {
@@ -227,10 +225,7 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
   }
   if (!found) return 0;
   if (!buffer || size <= 0) return static_cast<int>(found->text.size());
-  size_t n = std::min(static_cast<size_t>(size - 1), found->text.size());
-  std::memcpy(buffer, found->text.data(), n);
-  buffer[n] = 0;
-  return static_cast<int>(n);
+  return win::CopyText(found->text, buffer, size);
 }
 
 void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
@@ -240,9 +235,7 @@ void TrackSystemMenu(HWND hwnd, int x, int y, BOOL fromKeyboard) {
   if (!menu || menu->items.empty()) return;
   int width = 0, height = 0;
   win::LayoutLines(win::FontOf(top), *menu, &width, &height);
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  if (host::GetHost()) work = host::GetHost()->WorkAreaOf(top->handle);
+  const RECT work = win::WorkAreaOf(top->handle);
   int sx = std::clamp(static_cast<int>(top->rect.left) + x, static_cast<int>(work.left),
                       std::max(static_cast<int>(work.left), static_cast<int>(work.right) - width));
   int sy = std::clamp(static_cast<int>(top->rect.top) + y, static_cast<int>(work.top),

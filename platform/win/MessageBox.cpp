@@ -17,7 +17,8 @@ constexpr int kIconSize = 32;
 LRESULT MessageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, IDOK);
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+        FromHandle(hwnd)->endRequested = true;
       return 0;
     default: return DefDlgProcA(hwnd, message, wParam, lParam);
   }
@@ -46,8 +47,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (owner) owner = GetTopLevel(owner);
   std::string body = text ? text : "";
   auto font = win::OpenDialogFont("ＭＳ Ｐゴシック", 9, 400, false);
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT work = win::WorkAreaOf(nullptr);
 
   UINT iconId = win::IconFor(type);
   int buttonW = (50 * font->BaseUnitX() + 2) / 4;
@@ -67,30 +67,26 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       win::WindowClass::MessageBox, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
       caption ? caption : "", client, owner, win::MessageBoxProc, 0, host::TopLevelKind::Dialog);
   box->font = font;
-  box->baseUnitX = font->BaseUnitX();
-  box->baseUnitY = font->BaseUnitY();
-  box->defId = IDOK;
   HWND hbox = box->handle;
+  // The controls are placed in pixels here, so their templates carry no place.
   if (iconId) {
-    HWND icon = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin,
-                                kIconSize, kIconSize, hbox,
-                                reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_STATIC)), 0);
-    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(iconId)), 0);
+    win::CreateControl(box, {"STATIC", IDC_STATIC, WS_VISIBLE | SS_ICON, 0, 0, 0, 0, 0, "", iconId},
+                       RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
   }
-  CreateWindowExA(0, "STATIC", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textX,
-                  textY, textW, textH, hbox,
-                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xFFFF)), 0);
-  HWND ok =
-      CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                      (width - buttonW) / 2, height - kMargin - buttonH, buttonW, buttonH, hbox,
-                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDOK)), 0);
-  win::CenterTopLevel(box, FromHandle(owner));
+  win::CreateControl(
+      box, {"STATIC", 0xFFFF, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, 0, body.c_str()},
+      RECT{textX, textY, textX + textW, textY + textH});
+  const int buttonX = (width - buttonW) / 2;
+  const int buttonY = height - kMargin - buttonH;
+  HWND ok = win::CreateControl(
+      box, {"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0, "OK"},
+      RECT{buttonX, buttonY, buttonX + buttonW, buttonY + buttonH});
+  CenterWindowOver(hbox, owner);
   ShowWindow(hbox, SW_SHOW);
   SetFocus(ok);
   win::ModalLoop loop(owner, win::DialogKeys(hbox));
   loop.Run(&box->endRequested, hbox);
   loop.ReleaseOwner();
-  int result = box->endResult ? box->endResult : IDOK;
   DestroyWindow(hbox);
-  return result;
+  return IDOK;
 }

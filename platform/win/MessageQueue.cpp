@@ -32,21 +32,21 @@ DWORD Now() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Whether `message` is in the range [filterMin, filterMax]; 0 and 0 take all.
+bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
+  return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
+}
+
 bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (hwnd && msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd)) return false;
-  if (filterMin == 0 && filterMax == 0) return true;
-  return msg.message >= filterMin && msg.message <= filterMax;
+  return InFilter(msg.message, filterMin, filterMax);
 }
 
 // A top-level window waiting for WM_PAINT, if any.
 win::Window* PendingPaint(HWND hwnd, UINT filterMin, UINT filterMax) {
-  if (!(filterMin == 0 && filterMax == 0) && !(WM_PAINT >= filterMin && WM_PAINT <= filterMax))
-    return nullptr;
-  for (win::Window* w : win::TopLevelWindows()) {
-    if (!w->needsPaint || !w->Visible()) continue;
-    if (hwnd && w->handle != hwnd) continue;
-    return w;
-  }
+  if (!InFilter(WM_PAINT, filterMin, filterMax)) return nullptr;
+  for (win::Window* w : win::TopLevelWindows())
+    if (w->needsPaint && w->Visible() && (!hwnd || w->handle == hwnd)) return w;
   return nullptr;
 }
 
@@ -58,16 +58,16 @@ bool IsInput(UINT message) {
          (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
-void InsertFront(const MSG& msg) {
-  auto& q = TheQueue();
-  std::lock_guard<std::mutex> guard(q.lock);
-  q.messages.push_front(msg);
-}
-
 }  // namespace
 
+namespace win {
+
+unsigned CurrentModifiers() {
+  return g_modifiers;
+}
+
 // Appends a message and wakes the host, from any thread.
-static void Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers) {
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers) {
   MSG msg;
   msg.hwnd = hwnd;
   msg.message = message;
@@ -83,20 +83,11 @@ static void Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsig
   if (host::Host* h = host::GetHost()) h->Wake();
 }
 
-namespace win {
-
-unsigned CurrentModifiers() {
-  return g_modifiers;
-}
-
-void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers) {
-  Enqueue(hwnd, message, wParam, lParam, modifiers);
-}
-
 }  // namespace win
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Enqueue(hwnd, message, wParam, lParam, g_modifiers);
+  // A posted message carries the modifier keys of the one being handled.
+  win::PostInput(hwnd, message, wParam, lParam, g_modifiers);
   return TRUE;
 }
 
@@ -177,7 +168,9 @@ BOOL TranslateMessage(const MSG* msg) {
   MSG chMsg = *msg;
   chMsg.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   chMsg.wParam = ch;
-  InsertFront(chMsg);
+  auto& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  q.messages.push_front(chMsg);
   return TRUE;
 }
 

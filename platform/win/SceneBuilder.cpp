@@ -5,14 +5,6 @@
 
 namespace win {
 
-namespace {
-
-int ItemHeight(Window* w) {
-  return FontOf(w).Height();
-}
-
-}  // namespace
-
 int ListBoxPage(Window* list) {
   render::ItemView view;
   view.kind = render::ItemKind::ListBox;
@@ -20,7 +12,7 @@ int ListBoxPage(Window* list) {
   view.clientEdge = (list->exStyle & WS_EX_CLIENTEDGE) != 0;
   view.border = (list->style & WS_BORDER) != 0;
   RECT inner = render::InteriorRect(view);
-  int height = ItemHeight(list);
+  int height = FontOf(list).Height();
   return height > 0 ? std::max(1, static_cast<int>(inner.bottom - inner.top) / height) : 1;
 }
 
@@ -58,7 +50,7 @@ render::ItemView DescribeControl(Window* w) {
       v.topIndex = w->topIndex;
       v.selected = w->selected;
       v.caretIndex = w->caretIndex;
-      v.itemHeight = ItemHeight(w);
+      v.itemHeight = FontOf(w).Height();
       int page = ListBoxPage(w);
       v.vscroll.visible = (w->style & WS_VSCROLL) && static_cast<int>(w->items.size()) > page;
       v.vscroll.enabled = v.enabled;
@@ -92,10 +84,8 @@ render::SceneView BuildScene(Window* top) {
     return scene;
   }
   if (top->minimized) return scene;  // a minimised window shows what its own painting drew
-  for (Window* c : top->children) {
-    if (!c->Visible()) continue;
-    scene.items.push_back(DescribeControl(c));
-  }
+  for (Window* c : top->children)
+    if (c->Visible()) scene.items.push_back(DescribeControl(c));
   return scene;
 }
 

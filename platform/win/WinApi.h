@@ -25,19 +25,13 @@ UINT SetFileWatch(HWND hwnd, LPCSTR path, UINT message);
 BOOL KillFileWatch(UINT id);
 
 // Windows.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU idOrMenu, LPARAM param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr int GWLP_WNDPROC = -4;
-constexpr int GWL_STYLE = -16;
-constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_STYLE = -16;  // read only
 constexpr int GWLP_USERDATA = -21;
-constexpr int GWLP_ID = -12;
-constexpr int DWLP_MSGRESULT = 0;
 LPARAM GetWindowLongPtrA(HWND hwnd, int index);
 LPARAM SetWindowLongPtrA(HWND hwnd, int index, LPARAM value);
 
@@ -53,8 +47,6 @@ BOOL IsIconic(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates of the client area for top-levels
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL ClientToScreen(HWND hwnd, POINT* point);
-BOOL ScreenToClient(HWND hwnd, POINT* point);
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT command);
 HWND GetDlgItem(HWND dialog, int id);
@@ -72,7 +64,6 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL UpdateWindow(HWND hwnd);
 
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
@@ -84,8 +75,6 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 int GetSystemMetrics(int index);
-constexpr UINT SPI_GETWORKAREA = 0x0030;
-BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);
 
 // Icons.
 constexpr UINT IDI_HAND = 32513;
@@ -111,13 +100,8 @@ HWND CreateDialogIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DL
                                 LPARAM param);
 LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
-BOOL MapDialogRect(HWND dialog, RECT* rect);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
-BOOL EndDialog(HWND dialog, int result);  // for dialogs run by DialogBoxIndirectParamA
-LRESULT DialogBoxIndirectParamA(const base::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
-                                LPARAM param);
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 
 // Centres a top-level window over `over`, or over the work area when `over`
 // is null, minimised or hidden, and keeps it inside the work area.

@@ -31,7 +31,7 @@ Window* FromHandle(HWND hwnd) {
   return it->second.get();
 }
 
-Window* NewWindow() {
+Window* NewWindow(bool topLevel) {
   auto& table = Table();
   auto window = std::make_unique<Window>();
   std::uintptr_t key = table.next;
@@ -39,17 +39,8 @@ Window* NewWindow() {
   window->handle = reinterpret_cast<HWND>(key);
   Window* raw = window.get();
   table.windows.emplace(key, std::move(window));
+  if (topLevel) table.topLevels.push_back(raw);
   return raw;
-}
-
-void ForgetWindow(Window* window) {
-  auto& table = Table();
-  std::erase(table.topLevels, window);
-  table.windows.erase(reinterpret_cast<std::uintptr_t>(window->handle));
-}
-
-void RegisterTopLevel(Window* window) {
-  Table().topLevels.push_back(window);
 }
 
 std::vector<Window*> TopLevelWindows() {
@@ -70,12 +61,9 @@ RECT RectInTopLevel(const Window* window) {
                 window->rect.bottom - window->rect.top};
   }
   RECT r = window->rect;
-  for (const Window* p = window->parent; p && p->IsChild(); p = p->parent) {
-    r.left += p->rect.left;
-    r.right += p->rect.left;
-    r.top += p->rect.top;
-    r.bottom += p->rect.top;
-  }
+  for (const Window* p = window->parent; p && p->IsChild(); p = p->parent)
+    r = RECT{r.left + p->rect.left, r.top + p->rect.top, r.right + p->rect.left,
+             r.bottom + p->rect.top};
   return r;
 }
 

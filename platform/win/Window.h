@@ -13,14 +13,6 @@
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
 
-namespace win {
-struct MenuItem {
-  UINT flags = MF_STRING;
-  UINT id = 0;
-  std::string text;
-};
-}  // namespace win
-
 // What a window's painting code draws through: the window it paints.
 struct PaintContext {
   HWND hwnd = nullptr;
@@ -28,7 +20,12 @@ struct PaintContext {
 
 // A menu: the window menu of a top-level window.
 struct MenuHandle {
-  std::vector<win::MenuItem> items;
+  struct Item {
+    UINT flags = MF_STRING;
+    UINT id = 0;
+    std::string text;
+  };
+  std::vector<Item> items;
 };
 
 namespace win {
@@ -70,13 +67,8 @@ struct Window {
   std::shared_ptr<const render::Font> font;
 
   // Dialogs.
-  int baseUnitX = 0;
-  int baseUnitY = 0;
   HWND focusSaved = nullptr;  // control that had the focus when the dialog was deactivated
-  int defId = 0;              // explicit default push button, 0 if none
-  LRESULT dlgResult = 0;      // DWLP_MSGRESULT
-  bool endRequested = false;  // EndDialog was called
-  int endResult = 0;
+  bool endRequested = false;  // a message box's button was pressed
 
   // Buttons.
   bool pressed = false;        // drawn sunken
@@ -109,9 +101,7 @@ struct Window {
 
 // Handle table.
 Window* FromHandle(HWND hwnd);  // nullptr for a stale or foreign handle
-Window* NewWindow();
-void ForgetWindow(Window* window);
-void RegisterTopLevel(Window* window);
+Window* NewWindow(bool topLevel);
 std::vector<Window*> TopLevelWindows();  // in creation order
 
 // The top-level window that contains `window` (itself for a top-level).

@@ -27,14 +27,17 @@ Window* ChildAt(Window* parent, int x, int y) {
   return nullptr;
 }
 
-// The modifier bit a modifier key itself stands for, or 0.
-unsigned ModifierOfKey(UINT vk) {
-  switch (vk) {
-    case VK_SHIFT: return host::kModShift;
-    case VK_CONTROL: return host::kModControl;
-    case VK_MENU: return host::kModAlt;
-    default: return 0;
-  }
+// What stands in front of a disabled top-level window: the modal dialog or
+// message box it waits for; nullptr when there is none.
+Window* ModalPopupOf(Window* top) {
+  Window* popup = FromHandle(GetLastActivePopup(top->handle));
+  return popup != top ? popup : nullptr;
+}
+
+// Where keys and text for `top` go: its focused control, else `top` itself.
+HWND KeyTarget(Window* top) {
+  HWND focus = GetFocus();
+  return focus && GetTopLevel(focus) == top->handle ? focus : top->handle;
 }
 
 // The mouse message of a pointer event and the keys that go with it.
@@ -74,33 +77,27 @@ class Sink : public host::HostSink {
     }
     const MouseMessage mouse = MouseMessageFor(input);
     const UINT message = mouse.message;
-    const int x = input.x;
-    const int y = input.y;
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
     Window* top = FromHandle(topHandle);
     if (!top) return;
-    Window* target = nullptr;
-    if (Window* capture = FromHandle(GetCapture())) {
-      target = capture;
-    } else {
+    Window* target = FromHandle(GetCapture());
+    if (!target) {
       if (!top->Enabled() || top->minimized) {
         // A modal window is above this one: a click brings it forward.
-        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-          if (Window* popup = FromHandle(GetLastActivePopup(top->handle)); popup && popup != top)
-            SetActiveWindow(popup->handle);
-        }
+        if (Window* popup = ModalPopupOf(top); popup && press) SetActiveWindow(popup->handle);
         return;
       }
-      target = ChildAt(top, x, y);
+      target = ChildAt(top, input.x, input.y);
       if (!target || !target->Enabled()) target = top;
-      if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) &&
-          GetActiveWindow() != top->handle)
-        SetActiveWindow(top->handle);
+      if (press && GetActiveWindow() != top->handle) SetActiveWindow(top->handle);
     }
     // Coordinates in the target's client area.
     RECT inTop = RectInTopLevel(target);
     Window* targetTop = TopLevelOf(target);
-    int tx = x + (top->rect.left - targetTop->rect.left) - (target == targetTop ? 0 : inTop.left);
-    int ty = y + (top->rect.top - targetTop->rect.top) - (target == targetTop ? 0 : inTop.top);
+    int tx =
+        input.x + (top->rect.left - targetTop->rect.left) - (target == targetTop ? 0 : inTop.left);
+    int ty =
+        input.y + (top->rect.top - targetTop->rect.top) - (target == targetTop ? 0 : inTop.top);
     WPARAM wParam = mouse.keys;
     if (message == WM_MOUSEWHEEL) {
       const int delta = input.wheel * WHEEL_DELTA;
@@ -116,23 +113,14 @@ class Sink : public host::HostSink {
     m_modifiers = pressed ? modifiers : modifiers & ~ModifierOfKey(vk);
     Window* top = FromHandle(topHandle);
     if (!top) return;
-    if (!top->Enabled()) {
-      if (Window* popup = FromHandle(GetLastActivePopup(top->handle)); popup && popup != top) {
-        top = popup;
-      } else {
-        return;
-      }
-    }
-    HWND focus = GetFocus();
-    HWND target = focus && GetTopLevel(focus) == top->handle ? focus : top->handle;
-    PostInput(target, key.message, vk, key.lParam, m_modifiers);
+    if (!top->Enabled()) top = ModalPopupOf(top);
+    if (top) PostInput(KeyTarget(top), key.message, vk, key.lParam, m_modifiers);
   }
 
   void HostText(HWND topHandle, std::string_view utf8) override {
     Window* top = FromHandle(topHandle);
     if (!top || !top->Enabled()) return;
-    HWND focus = GetFocus();
-    HWND target = focus && GetTopLevel(focus) == top->handle ? focus : top->handle;
+    const HWND target = KeyTarget(top);
     for (size_t i = 0; i < utf8.size();) {
       unsigned cp = base::DecodeUtf8(utf8, &i);
       if (cp < 0x20 || cp == 0x7F) continue;  // control keys arrive as keys
@@ -141,10 +129,8 @@ class Sink : public host::HostSink {
   }
 
   void HostPreedit(HWND topHandle, std::string_view utf8) override {
-    Window* top = FromHandle(topHandle);
-    if (!top) return;
     HWND focus = GetFocus();
-    if (!focus || GetTopLevel(focus) != top->handle) return;
+    if (!focus || GetTopLevel(focus) != topHandle) return;
     std::string text(utf8);
     SendMessageA(focus, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&text));
   }
@@ -153,8 +139,7 @@ class Sink : public host::HostSink {
     Window* top = FromHandle(topHandle);
     if (!top) return;
     if (!top->Enabled()) {
-      if (Window* popup = FromHandle(GetLastActivePopup(top->handle)); popup && popup != top)
-        SetActiveWindow(popup->handle);
+      if (Window* popup = ModalPopupOf(top)) SetActiveWindow(popup->handle);
       return;
     }
     // The close box is the window menu's Close.
@@ -162,20 +147,15 @@ class Sink : public host::HostSink {
   }
 
   void HostMinimized(HWND topHandle, bool minimized) override {
-    Window* top = FromHandle(topHandle);
-    if (!top || top->minimized == minimized) return;
-    top->minimized = minimized;
-    top->needsPaint = true;
-    SendMessageA(topHandle, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED, 0);
-    InvalidateTopLevel(top);
+    if (Window* top = FromHandle(topHandle)) SetMinimized(top, minimized, false);
   }
 
   void HostActivated(HWND topHandle, bool active) override {
     Window* top = FromHandle(topHandle);
     if (!top || !active) return;
     if (!top->Enabled()) {
-      Window* popup = FromHandle(GetLastActivePopup(top->handle));
-      if (popup && popup != top && host::GetHost()) host::GetHost()->Activate(popup->handle);
+      if (Window* popup = ModalPopupOf(top); popup && host::GetHost())
+        host::GetHost()->Activate(popup->handle);
       return;
     }
     if (top->cls == WindowClass::PopupMenu) return;
@@ -183,17 +163,14 @@ class Sink : public host::HostSink {
   }
 
   void HostMoved(HWND topHandle, int x, int y) override {
-    Window* top = FromHandle(topHandle);
-    if (!top) return;
-    int w = top->rect.right - top->rect.left;
-    int h = top->rect.bottom - top->rect.top;
-    top->rect = RECT{x, y, x + w, y + h};
+    if (Window* top = FromHandle(topHandle)) {
+      const RECT& r = top->rect;
+      top->rect = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+    }
   }
 
   void HostPaint(HWND topHandle, cairo_t* cr) override {
-    Window* top = FromHandle(topHandle);
-    if (!top) return;
-    render::DrawScene(cr, BuildScene(top), FontOf(top));
+    if (Window* top = FromHandle(topHandle)) render::DrawScene(cr, BuildScene(top), FontOf(top));
   }
 
   bool HostDescribe(HWND topHandle, host::AccessibleNode* root) override {
@@ -240,6 +217,15 @@ KeyMessage KeyMessageFor(UINT vk, bool pressed, unsigned modifiers) {
       system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
   key.lParam = altDown ? KF_ALTDOWN_LPARAM : 0;
   return key;
+}
+
+unsigned ModifierOfKey(UINT vk) {
+  switch (vk) {
+    case VK_SHIFT: return host::kModShift;
+    case VK_CONTROL: return host::kModControl;
+    case VK_MENU: return host::kModAlt;
+    default: return 0;
+  }
 }
 
 void InitWindowSystem(host::Host* h) {

@@ -14,19 +14,14 @@
 
 namespace win {
 
-struct ControlClass {
-  const char* name;
-  WindowClass cls;
-  WNDPROC proc;
-};
-// The class registered under `name` (case-insensitive), or nullptr.
-const ControlClass* FindControlClass(std::string_view name);
-void RegisterControlClass(const ControlClass& controlClass);
-
 LRESULT ButtonWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT EditWindowProc(HWND, UINT, WPARAM, LPARAM);
+
+// Creates the control that `item` describes (its place aside) at `rect`, in
+// `dialog`'s client pixels; nullptr for a class we do not have.
+HWND CreateControl(Window* dialog, const base::DialogItemTemplate& item, RECT rect);
 
 // Creates a top-level window of ours and its host window (hidden).
 Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption,
@@ -51,8 +46,12 @@ int ListBoxPage(Window* list);
 // The picture of `icon` nearest to `size` pixels.
 render::IconRef IconRefOf(HICON icon, int size);
 
-// Visual state helpers.
-bool IsPushButton(const Window* w);
+// Copies as much of `text` as fits into `buffer` of `size` bytes, with the
+// terminating NUL; returns the bytes copied without it.
+int CopyText(const std::string& text, char* buffer, int size);
+
+// A static control that shows text with an "&" mnemonic.
+bool IsPrefixedLabel(const Window* w);
 // The push button that Enter would press in `dialog`, drawn with the dark frame.
 Window* CurrentDefaultButton(Window* dialog);
 
@@ -64,7 +63,11 @@ struct KeyMessage {
 };
 KeyMessage KeyMessageFor(UINT vk, bool pressed, unsigned modifiers);
 
-// Posts an input message carrying the modifier keys held when it was made.
+// The kMod* bit that modifier key `vk` stands for, or 0.
+unsigned ModifierOfKey(UINT vk);
+
+// Posts a message carrying the modifier keys `modifiers`: for an input
+// message, the keys held when it was made. Any thread may call it.
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers);
 // The modifier keys of the input message being handled.
 unsigned CurrentModifiers();
@@ -92,15 +95,15 @@ bool AccessibleFocus(Window* top, const host::AccessibleKey& key);
 bool AccessibleEdit(Window* top, const host::AccessibleKey& key, int start, int end,
                     std::string_view text, bool select);
 constexpr UINT kAccessibleEditMessage = 0x03F1;
-// Characters before byte offset `bytes` of UTF-8 `text`, and back.
-int CharacterCount(const std::string& text, int bytes);
-int ByteOffsetOfCharacter(const std::string& text, int characters);
 
 // Activation without echoing it back to the host (the host told us).
 void ActivateFromHost(Window* top);
+// Minimises or restores top-level `top`; `tellHost` false when the host
+// told us.
+void SetMinimized(Window* top, bool minimized, bool tellHost);
 
-// Centres `window` over `over` (or the work area when `over` is null,
-// minimised or hidden), keeping it inside the work area.
-void CenterTopLevel(Window* window, Window* over);
+// The work area of the monitor that shows most of top-level `top`, or of
+// the main monitor for null.
+RECT WorkAreaOf(HWND top);
 
 }  // namespace win

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -18,22 +19,11 @@ struct State {
   // A control that lost the focus because it was disabled; the focus moves
   // on from it before the next message is taken (see RestoreLostFocus).
   HWND focusLost = nullptr;
-  std::vector<ControlClass> classes;
 };
 
 State& S() {
   static State state;
   return state;
-}
-
-bool IEquals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x | 0x20) == (y | 0x20);
-         });
-}
-
-host::Host* Host() {
-  return host::GetHost();
 }
 
 void SendActivate(Window* w, bool active, HWND other) {
@@ -54,7 +44,7 @@ HWND Activate(HWND hwnd, bool tellHost) {
   if (w) {
     SendActivate(w, true, old);
     NotifyAccessible(w, host::AccessibleEventKind::Activated);
-    if (tellHost && Host()) Host()->Activate(w->handle);
+    if (tellHost && host::GetHost()) host::GetHost()->Activate(w->handle);
     InvalidateTopLevel(w);
   }
   if (Window* o = FromHandle(old)) InvalidateTopLevel(o);
@@ -75,29 +65,31 @@ void DestroyTree(Window* w) {
   w->font.reset();
 }
 
-}  // namespace
+struct ControlClass {
+  const char* name;
+  WindowClass cls;
+  WNDPROC proc;
+};
 
+// The class registered under `name` (case-insensitive), or nullptr.
 const ControlClass* FindControlClass(std::string_view name) {
-  if (S().classes.empty()) {
-    S().classes.push_back({"BUTTON", WindowClass::Button, ButtonWindowProc});
-    S().classes.push_back({"STATIC", WindowClass::Static, StaticWindowProc});
-    S().classes.push_back({"LISTBOX", WindowClass::ListBox, ListBoxWindowProc});
-    S().classes.push_back({"EDIT", WindowClass::Edit, EditWindowProc});
-  }
-  for (const auto& c : S().classes)
-    if (IEquals(c.name, name)) return &c;
+  static constexpr ControlClass kClasses[] = {
+      {"BUTTON", WindowClass::Button, ButtonWindowProc},
+      {"STATIC", WindowClass::Static, StaticWindowProc},
+      {"LISTBOX", WindowClass::ListBox, ListBoxWindowProc},
+      {"EDIT", WindowClass::Edit, EditWindowProc},
+  };
+  for (const auto& c : kClasses)
+    if (base::EqualsIgnoringAsciiCase(c.name, name)) return &c;
   return nullptr;
 }
 
-void RegisterControlClass(const ControlClass& controlClass) {
-  FindControlClass("");  // makes sure the built-in classes come first
-  S().classes.push_back(controlClass);
-}
+}  // namespace
 
 Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const char* caption,
                              RECT client, HWND owner, WNDPROC proc, LPARAM userData,
                              host::TopLevelKind kind) {
-  Window* w = NewWindow();
+  Window* w = NewWindow(true);
   w->cls = cls;
   w->style = (style & ~(WS_CHILD | WS_VISIBLE));
   w->exStyle = exStyle;
@@ -106,8 +98,7 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
   w->owner = owner ? GetTopLevel(owner) : nullptr;
   w->proc = proc;
   w->userData = userData;
-  RegisterTopLevel(w);
-  if (Host()) {
+  if (host::GetHost()) {
     host::TopLevelInfo info;
     info.hwnd = w->handle;
     info.kind = kind;
@@ -121,9 +112,56 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
     const bool modalFrame =
         (cls == WindowClass::Dialog && (style & DS_MODALFRAME)) || (exStyle & WS_EX_DLGMODALFRAME);
     info.modal = w->owner && kind == host::TopLevelKind::Dialog && modalFrame;
-    Host()->CreateTopLevel(info);
+    host::GetHost()->CreateTopLevel(info);
   }
   return w;
+}
+
+int CopyText(const std::string& text, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  const size_t n = std::min(static_cast<size_t>(size - 1), text.size());
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+RECT WorkAreaOf(HWND top) {
+  host::Host* h = host::GetHost();
+  return h ? h->WorkAreaOf(top) : RECT{0, 0, 1024, 768};
+}
+
+void SetMinimized(Window* top, bool minimized, bool tellHost) {
+  if (top->minimized == minimized) return;
+  top->minimized = minimized;
+  top->needsPaint = true;
+  if (tellHost && host::GetHost()) host::GetHost()->SetMinimized(top->handle, minimized);
+  SendMessageA(top->handle, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED, 0);
+  InvalidateTopLevel(top);
+}
+
+HWND CreateControl(Window* dialog, const base::DialogItemTemplate& item, RECT rect) {
+  const ControlClass* cls = FindControlClass(item.className ? item.className : "");
+  if (!cls) return nullptr;
+  Window* w = NewWindow(false);
+  w->cls = cls->cls;
+  w->style = item.style | WS_CHILD;
+  w->exStyle = item.exStyle;
+  // The three-dimensional look: a bordered list box or edit gets a sunken
+  // edge in place of its flat border.
+  if ((w->cls == WindowClass::ListBox || w->cls == WindowClass::Edit) && (w->style & WS_BORDER)) {
+    w->style &= ~WS_BORDER;
+    w->exStyle |= WS_EX_CLIENTEDGE;
+  }
+  w->id = item.id;
+  w->text = item.text ? item.text : "";
+  w->rect = rect;
+  w->parent = dialog;
+  w->proc = cls->proc;
+  dialog->children.push_back(w);
+  InvalidateTopLevel(w);
+  if (item.iconId)
+    SendMessageA(w->handle, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(item.iconId)), 0);
+  return w->handle;
 }
 
 void ActivateFromHost(Window* top) {
@@ -151,27 +189,6 @@ using win::FromHandle;
 using win::S;
 using win::Window;
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU idOrMenu, LPARAM param) {
-  const win::ControlClass* cls = win::FindControlClass(className ? className : "");
-  Window* p = FromHandle(parent);
-  if (!cls || !(style & WS_CHILD) || !p) return nullptr;
-  Window* w = win::NewWindow();
-  w->cls = cls->cls;
-  w->style = style;
-  w->exStyle = exStyle;
-  w->id = static_cast<int>(reinterpret_cast<std::intptr_t>(idOrMenu));
-  w->text = text ? text : "";
-  w->rect = RECT{x, y, x + width, y + height};
-  w->parent = p;
-  w->proc = cls->proc;
-  w->userData = 0;
-  p->children.push_back(w);
-  SendMessageA(w->handle, WM_CREATE, 0, param);
-  win::InvalidateTopLevel(w);
-  return w->handle;
-}
-
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = FromHandle(hwnd);
   if (!w) return FALSE;
@@ -188,19 +205,18 @@ BOOL DestroyWindow(HWND hwnd) {
       // Activation goes back to the owner, or else to the newest window
       // that can take it.
       S().active = nullptr;
+      auto canTake = [w](Window* t) {
+        return t && t != w && t->Enabled() && t->Visible() && t->cls != win::WindowClass::PopupMenu;
+      };
       Window* next = FromHandle(owner);
-      if (!next || !next->Enabled() || !next->Visible()) {
-        next = nullptr;
+      if (!canTake(next)) {
         auto tops = win::TopLevelWindows();
-        for (auto it = tops.rbegin(); it != tops.rend() && !next; ++it) {
-          Window* t = *it;
-          if (t != w && t->Enabled() && t->Visible() && t->cls != win::WindowClass::PopupMenu)
-            next = t;
-        }
+        auto newest = std::find_if(tops.rbegin(), tops.rend(), canTake);
+        next = newest != tops.rend() ? *newest : nullptr;
       }
       if (next) win::Activate(next->handle, true);
     }
-    if (win::Host()) win::Host()->DestroyTopLevel(hwnd);
+    if (host::GetHost()) host::GetHost()->DestroyTopLevel(hwnd);
   } else if (Window* top = win::TopLevelOf(w->parent)) {
     win::InvalidateTopLevel(top);
   }
@@ -211,20 +227,13 @@ BOOL IsWindow(HWND hwnd) {
   return FromHandle(hwnd) ? TRUE : FALSE;
 }
 
-LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return proc ? proc(hwnd, message, wParam, lParam) : 0;
-}
-
 LPARAM GetWindowLongPtrA(HWND hwnd, int index) {
   Window* w = FromHandle(hwnd);
   if (!w) return 0;
   switch (index) {
     case GWLP_WNDPROC: return reinterpret_cast<LPARAM>(w->proc);
     case GWL_STYLE: return static_cast<LPARAM>(w->style);
-    case GWL_EXSTYLE: return static_cast<LPARAM>(w->exStyle);
     case GWLP_USERDATA: return w->userData;
-    case GWLP_ID: return w->id;
-    case DWLP_MSGRESULT: return w->dlgResult;
     default: return 0;
   }
 }
@@ -235,14 +244,7 @@ LPARAM SetWindowLongPtrA(HWND hwnd, int index, LPARAM value) {
   LPARAM old = GetWindowLongPtrA(hwnd, index);
   switch (index) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWL_STYLE:
-      w->style = static_cast<DWORD>(value);
-      win::InvalidateTopLevel(w);
-      break;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
     case GWLP_USERDATA: w->userData = value; break;
-    case GWLP_ID: w->id = static_cast<int>(value); break;
-    case DWLP_MSGRESULT: w->dlgResult = value; break;
     default: return 0;
   }
   return old;
@@ -270,10 +272,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!w) return FALSE;
   BOOL wasDisabled = w->Enabled() ? FALSE : TRUE;
   if ((enable != FALSE) == w->Enabled()) return wasDisabled;
-  if (enable)
-    w->style &= ~WS_DISABLED;
-  else
-    w->style |= WS_DISABLED;
+  w->style = enable ? w->style & ~WS_DISABLED : w->style | WS_DISABLED;
   if (!enable && w->IsChild()) {
     // A disabled control cannot keep the keyboard focus, nor the mouse. The
     // focus goes on to the next tab stop, so the keyboard is never left
@@ -284,10 +283,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     }
     if (S().capture == hwnd) ReleaseCapture();
   }
-  SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1,
                         host::kAccEnabled, enable != FALSE);
-  if (!w->IsChild() && win::Host()) win::Host()->SetEnabled(hwnd, enable != FALSE);
+  if (!w->IsChild() && host::GetHost()) host::GetHost()->SetEnabled(hwnd, enable != FALSE);
   win::InvalidateTopLevel(w);
   return wasDisabled;
 }
@@ -305,25 +303,17 @@ BOOL ShowWindow(HWND hwnd, int command) {
   switch (command) {
     case SW_HIDE:
       w->style &= ~WS_VISIBLE;
-      if (topLevel && win::Host()) win::Host()->ShowTopLevel(hwnd, false);
+      if (topLevel && host::GetHost()) host::GetHost()->ShowTopLevel(hwnd, false);
       break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
       if (topLevel && !w->minimized) {
         w->style |= WS_VISIBLE;
-        w->minimized = true;
-        w->needsPaint = true;
-        if (win::Host()) win::Host()->SetMinimized(hwnd, true);
-        SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        win::SetMinimized(w, true, true);
       }
       break;
     case SW_RESTORE:
-      if (topLevel && w->minimized) {
-        w->minimized = false;
-        w->needsPaint = true;
-        if (win::Host()) win::Host()->SetMinimized(hwnd, false);
-        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, 0);
-      }
+      if (topLevel) win::SetMinimized(w, false, true);
       w->style |= WS_VISIBLE;
       break;
     default:
@@ -331,7 +321,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->style |= WS_VISIBLE;
         if (topLevel) {
           w->needsPaint = true;
-          if (win::Host()) win::Host()->ShowTopLevel(hwnd, true);
+          if (host::GetHost()) host::GetHost()->ShowTopLevel(hwnd, true);
         }
       }
       break;
@@ -364,13 +354,10 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   Window* w = FromHandle(hwnd);
   if (!w || !rect) return FALSE;
-  Window* top = win::TopLevelOf(w);
-  RECT r = win::RectInTopLevel(w);
-  r.left += top->rect.left;
-  r.right += top->rect.left;
-  r.top += top->rect.top;
-  r.bottom += top->rect.top;
-  *rect = r;
+  const RECT origin = win::TopLevelOf(w)->rect;
+  const RECT r = win::RectInTopLevel(w);
+  *rect =
+      RECT{r.left + origin.left, r.top + origin.top, r.right + origin.left, r.bottom + origin.top};
   return TRUE;
 }
 
@@ -378,24 +365,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   Window* w = FromHandle(hwnd);
   if (!w) return FALSE;
   w->rect = RECT{x, y, x + width, y + height};
-  if (!w->IsChild() && win::Host()) win::Host()->MoveTopLevel(hwnd, w->rect);
+  if (!w->IsChild() && host::GetHost()) host::GetHost()->MoveTopLevel(hwnd, w->rect);
   win::InvalidateTopLevel(w);
-  return TRUE;
-}
-
-BOOL ClientToScreen(HWND hwnd, POINT* point) {
-  RECT r;
-  if (!point || !GetWindowRect(hwnd, &r)) return FALSE;
-  point->x += r.left;
-  point->y += r.top;
-  return TRUE;
-}
-
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
-  RECT r;
-  if (!point || !GetWindowRect(hwnd, &r)) return FALSE;
-  point->x -= r.left;
-  point->y -= r.top;
   return TRUE;
 }
 
@@ -412,19 +383,11 @@ HWND GetWindow(HWND hwnd, UINT command) {
   switch (command) {
     case GW_CHILD: return w->children.empty() ? nullptr : w->children.front()->handle;
     case GW_OWNER: return w->IsChild() ? nullptr : w->owner;
-    case GW_HWNDNEXT:
-    case GW_HWNDPREV: {
+    case GW_HWNDNEXT: {
       if (!w->IsChild() || !w->parent) return nullptr;
       auto& siblings = w->parent->children;
       auto it = std::find(siblings.begin(), siblings.end(), w);
-      if (it == siblings.end()) return nullptr;
-      if (command == GW_HWNDNEXT) return (it + 1) == siblings.end() ? nullptr : (*(it + 1))->handle;
-      return it == siblings.begin() ? nullptr : (*(it - 1))->handle;
-    }
-    case GW_ENABLEDPOPUP: {
-      for (Window* t : win::TopLevelWindows())
-        if (t->owner == hwnd && t->Visible() && t->Enabled()) return t->handle;
-      return nullptr;
+      return it == siblings.end() || it + 1 == siblings.end() ? nullptr : (*(it + 1))->handle;
     }
     default: return nullptr;
   }
@@ -457,14 +420,14 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND SetFocus(HWND hwnd) {
-  HWND old = S().focus;
   Window* w = FromHandle(hwnd);
   if (hwnd && !w) return nullptr;
   if (w) {
     Window* top = win::TopLevelOf(w);
     if (S().active != top->handle) win::Activate(top->handle, true);
   }
-  old = S().focus;
+  // Activation may have moved the focus already.
+  HWND old = S().focus;
   if (old == hwnd) return old;
   S().focus = hwnd;
   if (Window* o = FromHandle(old)) {
@@ -514,9 +477,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-  HWND old = S().capture;
-  S().capture = nullptr;
-  if (old && FromHandle(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  SetCapture(nullptr);
   return TRUE;
 }
 
@@ -529,17 +490,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
   if (!w) return FALSE;
   win::TopLevelOf(w)->needsPaint = true;
   win::InvalidateTopLevel(w);
-  return TRUE;
-}
-
-BOOL UpdateWindow(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
-  if (!w) return FALSE;
-  Window* top = win::TopLevelOf(w);
-  if (top->needsPaint) {
-    SendMessageA(top->handle, WM_PAINT, 0, 0);
-    if (Window* again = FromHandle(top->handle)) again->needsPaint = false;
-  }
   return TRUE;
 }
 
@@ -577,43 +527,16 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
 }
 
 int GetSystemMetrics(int index) {
-  RECT work{0, 0, 1024, 768};
-  if (win::Host()) work = win::Host()->WorkArea();
   switch (index) {
-    case SM_CXSCREEN: return work.right;
-    case SM_CYSCREEN: return work.bottom;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 16;
     case SM_CYCAPTION: return 18;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CYVTHUMB: return 16;
+    case SM_CXDLGFRAME: return 3;
     case SM_CXICON:
     case SM_CYICON: return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
     default: return 0;
   }
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
-  if (action != SPI_GETWORKAREA || !value) return FALSE;
-  RECT work{0, 0, 1024, 768};
-  if (win::Host()) work = win::Host()->WorkArea();
-  *static_cast<RECT*>(value) = work;
-  return TRUE;
-}
-
 short GetKeyState(int vk) {
-  unsigned mods = win::CurrentModifiers();
-  bool down = false;
-  if (vk == static_cast<int>(VK_SHIFT))
-    down = mods & host::kModShift;
-  else if (vk == static_cast<int>(VK_CONTROL))
-    down = mods & host::kModControl;
-  else if (vk == static_cast<int>(VK_MENU))
-    down = mods & host::kModAlt;
+  const bool down = (win::CurrentModifiers() & win::ModifierOfKey(static_cast<UINT>(vk))) != 0;
   return down ? static_cast<short>(KEY_DOWN_BIT) : 0;
 }
