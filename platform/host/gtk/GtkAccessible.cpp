@@ -563,12 +563,7 @@ AccessibleTree* AccessibleTree::Of(GtkWidget* area) {
 }
 
 bool AccessibleTree::Refresh() {
-  if (m_valid) return true;
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  m_valid = sink->HostDescribe(m_top, &m_current);
-  m_host.LeaveCallback();
+  if (!m_valid) m_valid = m_host.CallSink(&HostSink::HostDescribe, m_top, &m_current);
   return m_valid;
 }
 
@@ -637,31 +632,16 @@ bool AccessibleTree::Origin(AtkCoordType type, int* x, int* y) const {
 }
 
 bool AccessibleTree::Click(const AccessibleKey& key) {
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  const bool done = sink->HostAccessibleClick(m_top, key);
-  m_host.LeaveCallback();
-  return done;
+  return m_host.CallSink(&HostSink::HostAccessibleClick, m_top, key);
 }
 
 bool AccessibleTree::Focus(const AccessibleKey& key) {
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  const bool done = sink->HostAccessibleFocus(m_top, key);
-  m_host.LeaveCallback();
-  return done;
+  return m_host.CallSink(&HostSink::HostAccessibleFocus, m_top, key);
 }
 
 bool AccessibleTree::Edit(const AccessibleKey& key, int start, int end, const std::string& text,
                           bool select) {
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  const bool done = sink->HostAccessibleEdit(m_top, key, start, end, text, select);
-  m_host.LeaveCallback();
-  return done;
+  return m_host.CallSink(&HostSink::HostAccessibleEdit, m_top, key, start, end, text, select);
 }
 
 void AccessibleTree::Changed(const AccessibleEvent& event) {

@@ -19,6 +19,12 @@ int IntSetting(const char* name, int fallback) {
   return value;
 }
 
+RECT WorkAreaOfMonitor(GdkMonitor* monitor) {
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
 }  // namespace
 
 std::unique_ptr<GtkHost> GtkHost::Create(int* argc, char*** argv) {
@@ -86,11 +92,6 @@ void GtkHost::SetIcons(HWND top, const base::IconImage* big, const base::IconIma
   if (GtkTopLevel* window = Find(top)) window->SetIcons(big, small);
 }
 
-void GtkHost::SetEnabled(HWND, bool) {
-  // Nothing to do: a disabled window's input still reaches the window
-  // system, which refuses it and brings the modal window above it forward.
-}
-
 void GtkHost::SetMinimized(HWND top, bool minimized) {
   if (GtkTopLevel* window = Find(top)) window->SetMinimized(minimized);
 }
@@ -156,10 +157,7 @@ RECT GtkHost::WorkArea() {
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
   if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
     monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return RECT{0, 0, 640, 480};
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+  return monitor ? WorkAreaOfMonitor(monitor) : RECT{0, 0, 640, 480};
 }
 
 RECT GtkHost::WorkAreaOf(HWND top) {
@@ -175,10 +173,7 @@ RECT GtkHost::WorkAreaOf(HWND top) {
         gdk_display_get_monitor_at_point(display, static_cast<int>(client.left + client.right) / 2,
                                          static_cast<int>(client.top + client.bottom) / 2);
   }
-  if (!monitor) return WorkArea();
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+  return monitor ? WorkAreaOfMonitor(monitor) : WorkArea();
 }
 
 std::optional<RECT> GtkHost::FrameMargins(HWND top) {

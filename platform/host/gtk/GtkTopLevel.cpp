@@ -16,35 +16,6 @@ namespace host {
 
 namespace {
 
-// Keeps the host from freeing destroyed windows while a handler is still
-// running on one of them.
-class CallbackScope {
- public:
-  explicit CallbackScope(GtkHost& host) : m_host(host) { m_host.EnterCallback(); }
-  ~CallbackScope() { m_host.LeaveCallback(); }
-  CallbackScope(const CallbackScope&) = delete;
-  CallbackScope& operator=(const CallbackScope&) = delete;
-
- private:
-  GtkHost& m_host;
-};
-
-// The pointer event's position, held buttons and modifiers from GDK's
-// state (the state before the event).
-PointerInput PointerFrom(unsigned state, POINT pt) {
-  PointerInput input;
-  input.x = pt.x;
-  input.y = pt.y;
-  if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
-  if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
-  input.modifiers = ModifiersOf(state, 0);  // no key of its own
-  return input;
-}
-
-int Pixel(double coordinate) {
-  return static_cast<int>(std::floor(coordinate));
-}
-
 GdkPixbuf* PixbufFromIcon(const base::IconImage& image) {
   cairo_surface_t* surface = render::CreateIconSurface(image);
   GdkPixbuf* pixbuf = nullptr;
@@ -103,8 +74,8 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
   g_signal_connect(m_im, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
 
   g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(m_area, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(m_area, "realize", G_CALLBACK(OnAreaRealize), this);
@@ -230,8 +201,22 @@ void GtkTopLevel::AccessibleChanged(const AccessibleEvent& event) {
   if (m_accessible) m_accessible->Changed(event);
 }
 
-HostSink* GtkTopLevel::Sink() const {
-  return m_window ? m_host.Sink() : nullptr;
+template <typename Method, typename... Args>
+bool GtkTopLevel::Tell(Method method, Args&&... args) {
+  return m_window && m_host.CallSink(method, m_hwnd, std::forward<Args>(args)...);
+}
+
+PointerInput GtkTopLevel::PointerFrom(unsigned state, double xRoot, double yRoot) const {
+  // Under a grab GDK reports an event against the grab window but may keep
+  // the coordinates of the window the pointer was pressed in, so positions
+  // are taken from the screen position and this window's known origin.
+  PointerInput input;
+  input.x = static_cast<int>(std::floor(xRoot - m_origin.x));
+  input.y = static_cast<int>(std::floor(yRoot - m_origin.y));
+  if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
+  if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
+  input.modifiers = ModifiersOf(state, 0);  // no key of its own
+  return input;
 }
 
 namespace {
@@ -255,56 +240,41 @@ void ReportFirstFrame() {
 
 gboolean GtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  if (HostSink* sink = top->Sink()) {
-    CallbackScope scope(top->m_host);
-    sink->HostPaint(top->m_hwnd, cr);
+  if (top->Tell(&HostSink::HostPaint, cr)) {
     ReportFirstFrame();
     top->m_host.FramePainted();
   }
   return TRUE;
 }
 
-gboolean GtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+gboolean GtkTopLevel::OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
   // GTK follows the second press of a double click with a GDK_2BUTTON_PRESS
   // (and a third with GDK_3BUTTON_PRESS); the click counter already made
   // the second press the double click, so these extra events are dropped.
-  if (event->type != GDK_BUTTON_PRESS || (event->button != 1 && event->button != 3)) return TRUE;
-  const POINT pt = top->ClientPoint(event->x_root, event->y_root);
-  const bool isDouble = top->m_host.Clicks().Press(top, event->button, event->time, pt.x, pt.y);
-  HostSink* sink = top->Sink();
-  if (!sink) return TRUE;
-  PointerInput input = PointerFrom(event->state, pt);
-  input.action = isDouble ? PointerAction::DoubleClick : PointerAction::Press;
-  input.button = event->button == 1 ? PointerButton::Left : PointerButton::Right;
-  input.buttons |= event->button == 1 ? kButtonLeft : kButtonRight;
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
-  return TRUE;
-}
-
-gboolean GtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
-  auto* top = static_cast<GtkTopLevel*>(self);
-  HostSink* sink = top->Sink();
-  if (!sink || (event->button != 1 && event->button != 3)) return TRUE;
+  const bool press = event->type == GDK_BUTTON_PRESS;
+  if ((!press && event->type != GDK_BUTTON_RELEASE) || (event->button != 1 && event->button != 3))
+    return TRUE;
   const bool left = event->button == 1;
-  PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
-  input.action = PointerAction::Release;
+  const unsigned held = left ? kButtonLeft : kButtonRight;
+  PointerInput input = top->PointerFrom(event->state, event->x_root, event->y_root);
   input.button = left ? PointerButton::Left : PointerButton::Right;
-  input.buttons &= ~(left ? kButtonLeft : kButtonRight);
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
+  if (press) {
+    const bool isDouble =
+        top->m_host.Clicks().Press(top, event->button, event->time, input.x, input.y);
+    input.action = isDouble ? PointerAction::DoubleClick : PointerAction::Press;
+    input.buttons |= held;
+  } else {
+    input.action = PointerAction::Release;
+    input.buttons &= ~held;
+  }
+  top->Tell(&HostSink::HostPointer, input);
   return TRUE;
 }
 
 gboolean GtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  HostSink* sink = top->Sink();
-  if (!sink) return TRUE;
-  const PointerInput input =
-      PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
+  top->Tell(&HostSink::HostPointer, top->PointerFrom(event->state, event->x_root, event->y_root));
   return TRUE;
 }
 
@@ -327,13 +297,11 @@ gboolean GtkTopLevel::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self)
     }
     default: break;
   }
-  HostSink* sink = top->Sink();
-  if (!sink || notches == 0) return TRUE;
-  PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
+  if (notches == 0) return TRUE;
+  PointerInput input = top->PointerFrom(event->state, event->x_root, event->y_root);
   input.action = PointerAction::Wheel;
   input.wheel = notches;
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
+  top->Tell(&HostSink::HostPointer, input);
   return TRUE;
 }
 
@@ -350,7 +318,7 @@ gboolean GtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self
 
 void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   if (!m_window) return;
-  CallbackScope scope(m_host);
+  const GtkHost::CallbackScope scope(m_host);
 
   UINT vk = VirtualKeyFromKeyval(event->keyval);
   if (vk == 0) {
@@ -379,17 +347,17 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   m_held.clear();
 
   std::set<unsigned>& down = m_host.KeysDown();
-  HostSink* sink = Sink();
+  const bool live = m_window && m_host.Sink();
   if (press) {
     const bool plainKey =
         !consumed ||
         (!held.empty() && held == Utf8FromUnicode(gdk_keyval_to_unicode(event->keyval)));
-    if (plainKey && vk != 0 && sink) {
+    if (plainKey && vk != 0 && live) {
       down.insert(vk);
-      sink->HostKey(m_hwnd, vk, true, modifiers);
+      Tell(&HostSink::HostKey, vk, true, modifiers);
     }
-  } else if (vk != 0 && down.erase(vk) && sink) {
-    sink->HostKey(m_hwnd, vk, false, modifiers);
+  } else if (vk != 0 && down.erase(vk) && m_host.Sink()) {
+    Tell(&HostSink::HostKey, vk, false, modifiers);
   }
   if (!held.empty()) SendText(held);
 }
@@ -399,19 +367,13 @@ void GtkTopLevel::SendText(const std::string& text) {
     m_held += text;
     return;
   }
-  HostSink* sink = Sink();
-  if (!sink || text.empty()) return;
-  CallbackScope scope(m_host);
-  sink->HostText(m_hwnd, render::SanitizedText(text).Text());
+  if (!text.empty()) Tell(&HostSink::HostText, render::SanitizedText(text).Text());
 }
 
 void GtkTopLevel::SendPreedit(const std::string& text) {
   if (text == m_preedit) return;
   m_preedit = text;
-  HostSink* sink = Sink();
-  if (!sink) return;
-  CallbackScope scope(m_host);
-  sink->HostPreedit(m_hwnd, render::SanitizedText(text).Text());
+  Tell(&HostSink::HostPreedit, render::SanitizedText(text).Text());
 }
 
 void GtkTopLevel::OnCommit(GtkIMContext*, gchar* text, gpointer self) {
@@ -447,17 +409,7 @@ void GtkTopLevel::ReportActive(bool active) {
   // open menu moves the focus without deactivating the menu's owner.
   if (m_kind == TopLevelKind::PopupMenu || m_host.PopupGrabHeld() || active == m_active) return;
   m_active = active;
-  if (HostSink* sink = Sink()) {
-    CallbackScope scope(m_host);
-    sink->HostActivated(m_hwnd, active);
-  }
-}
-
-POINT GtkTopLevel::ClientPoint(double xRoot, double yRoot) const {
-  // Under a grab GDK reports an event against the grab window but may keep
-  // the coordinates of the window the pointer was pressed in, so positions
-  // are taken from the screen position and this window's known origin.
-  return POINT{Pixel(xRoot - m_origin.x), Pixel(yRoot - m_origin.y)};
+  Tell(&HostSink::HostActivated, active);
 }
 
 gboolean GtkTopLevel::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
@@ -466,10 +418,7 @@ gboolean GtkTopLevel::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoi
   const bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   if (minimized == top->m_minimized) return FALSE;
   top->m_minimized = minimized;
-  if (HostSink* sink = top->Sink()) {
-    CallbackScope scope(top->m_host);
-    sink->HostMinimized(top->m_hwnd, minimized);
-  }
+  top->Tell(&HostSink::HostMinimized, minimized);
   return FALSE;
 }
 
@@ -487,20 +436,11 @@ void GtkTopLevel::ReportOrigin() {
   if (x == m_origin.x && y == m_origin.y) return;
   m_origin = POINT{x, y};
   m_client = RECT{x, y, x + (m_client.right - m_client.left), y + (m_client.bottom - m_client.top)};
-  if (m_kind == TopLevelKind::PopupMenu) return;
-  if (HostSink* sink = Sink()) {
-    CallbackScope scope(m_host);
-    sink->HostMoved(m_hwnd, x, y);
-  }
+  if (m_kind != TopLevelKind::PopupMenu) Tell(&HostSink::HostMoved, x, y);
 }
 
 gboolean GtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* top = static_cast<GtkTopLevel*>(self);
-  HostSink* sink = top->Sink();
-  if (sink) {
-    CallbackScope scope(top->m_host);
-    sink->HostCloseRequest(top->m_hwnd);
-  }
+  static_cast<GtkTopLevel*>(self)->Tell(&HostSink::HostCloseRequest);
   // The window system decides what closing means; GTK never destroys it.
   return TRUE;
 }

@@ -27,7 +27,6 @@ class GtkTopLevel {
   GtkTopLevel(const GtkTopLevel&) = delete;
   GtkTopLevel& operator=(const GtkTopLevel&) = delete;
 
-  HWND Hwnd() const { return m_hwnd; }
   TopLevelKind Kind() const { return m_kind; }
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
   // The GDK window of the client area, once realised.
@@ -43,7 +42,6 @@ class GtkTopLevel {
   // Stops all signals and destroys the GTK window; the object itself may
   // still be on the stack of a signal handler, so GtkHost frees it later.
   void Retire();
-  bool Retired() const { return m_window == nullptr; }
 
   void Show(bool show);
   void Move(const RECT& client);
@@ -59,8 +57,8 @@ class GtkTopLevel {
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
-  static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
-  static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  // Presses and releases alike.
+  static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
   static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
   static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
@@ -81,9 +79,13 @@ class GtkTopLevel {
   void SendPreedit(const std::string& text);
   void ReportOrigin();
   void ReportActive(bool active);
-  // The client pixel of a screen position.
-  POINT ClientPoint(double xRoot, double yRoot) const;
-  HostSink* Sink() const;
+  // A pointer event at a screen position, in client pixels, with the held
+  // buttons and modifiers of GDK's state (the state before the event).
+  PointerInput PointerFrom(unsigned state, double xRoot, double yRoot) const;
+  // Calls the sink's `method` for this window while it is up; false when
+  // nothing was called (see GtkHost::CallSink).
+  template <typename Method, typename... Args>
+  bool Tell(Method method, Args&&... args);
 
   GtkHost& m_host;
   HWND m_hwnd;

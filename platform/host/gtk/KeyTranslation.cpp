@@ -5,25 +5,6 @@
 
 namespace host {
 
-namespace {
-
-// The kMod* bit that a modifier key itself stands for, or 0.
-unsigned ModifierOfKey(unsigned keyval) {
-  switch (keyval) {
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return kModShift;
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return kModControl;
-    case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R:
-    case GDK_KEY_Meta_L:
-    case GDK_KEY_Meta_R: return kModAlt;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 UINT VirtualKeyFromKeyval(unsigned keyval) {
   if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 'A' + (keyval - GDK_KEY_a);
   if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 'A' + (keyval - GDK_KEY_A);
@@ -75,7 +56,14 @@ UINT VirtualKeyFromKeyval(unsigned keyval) {
 }
 
 unsigned ModifiersOf(unsigned gdkState, unsigned keyval) {
-  unsigned modifiers = ModifierOfKey(keyval);
+  // A modifier key counts as held in its own event.
+  unsigned modifiers = 0;
+  switch (VirtualKeyFromKeyval(keyval)) {
+    case VK_SHIFT: modifiers = kModShift; break;
+    case VK_CONTROL: modifiers = kModControl; break;
+    case VK_MENU: modifiers = kModAlt; break;
+    default: break;
+  }
   if (gdkState & GDK_SHIFT_MASK) modifiers |= kModShift;
   if (gdkState & GDK_CONTROL_MASK) modifiers |= kModControl;
   if (gdkState & GDK_MOD1_MASK) modifiers |= kModAlt;

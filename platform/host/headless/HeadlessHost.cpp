@@ -102,8 +102,7 @@ void HeadlessHost::RightClick(HWND top, int x, int y) {
 }
 
 void HeadlessHost::KeyDown(HWND top, UINT vk, unsigned modifiers) {
-  if (!m_sink) return;
-  m_sink->HostKey(top, vk, true, modifiers);
+  if (m_sink) m_sink->HostKey(top, vk, true, modifiers);
 }
 
 void HeadlessHost::KeyUp(HWND top, UINT vk, unsigned modifiers) {
