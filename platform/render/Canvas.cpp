@@ -36,14 +36,14 @@ Canvas::~Canvas() {
   if (m_ownsContext) g_object_unref(m_context);
 }
 
-void Canvas::SetColor(DWORD rgb) {
-  cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+void SetColor(cairo_t* cr, DWORD rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                        (rgb & 0xFF) / 255.0);
 }
 
 void Canvas::Fill(const RECT& r, DWORD rgb) {
   if (r.right <= r.left || r.bottom <= r.top) return;
-  SetColor(rgb);
+  SetColor(m_cr, rgb);
   cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(m_cr);
 }
@@ -118,7 +118,7 @@ void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
   // are whole pixel rows.
   cairo_save(m_cr);
   cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-  SetColor(rgb);
+  SetColor(m_cr, rgb);
   // Every line keeps the font's line height; within it the baseline goes
   // where the font measured its glyphs to fit, not where pango would put it.
   double dx = 0;

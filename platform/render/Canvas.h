@@ -51,8 +51,6 @@ class Canvas {
   void DrawEmbossedText(const TextLayout& layout, int x, int y);
 
  private:
-  void SetColor(DWORD rgb);
-
   cairo_t* m_cr;
   const Font& m_font;
   PangoContext* m_context;
@@ -62,5 +60,7 @@ class Canvas {
 RECT Inset(const RECT& r, int by);
 int Width(const RECT& r);
 int Height(const RECT& r);
+// Makes `rgb` (0xRRGGBB) the source colour of `cr`.
+void SetColor(cairo_t* cr, DWORD rgb);
 
 }  // namespace render

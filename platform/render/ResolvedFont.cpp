@@ -37,6 +37,26 @@ std::string FamilyList(const std::string& face) {
 // every dialog a twelfth taller.
 constexpr const char* kInkSample = "国あアプパﾌﾟﾊﾞ（）「」：↓ＭMfklbdgpqy()[]{}/|_$@";
 
+// A context of `map` at `dpi` for Japanese text. Hinted metrics give
+// whole-pixel advances and extents, so widths and heights are stable
+// integers and a caret lands between pixels. Glyphs are fully hinted and
+// drawn without smoothing: the sharp look of a classic dialog font at 96 dpi,
+// and still sharp when a caller scales the context, since the outlines are
+// then rasterised at the device resolution.
+PangoContext* NewHintedContext(PangoFontMap* map, double dpi) {
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), dpi);
+  PangoContext* context = pango_font_map_create_context(map);
+  pango_cairo_context_set_resolution(context, dpi);
+  pango_context_set_language(context, pango_language_from_string("ja"));
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  return context;
+}
+
 struct InkExtent {
   double above = 0;  // pixels above the baseline
   double below = 0;  // pixels below it
@@ -47,16 +67,7 @@ struct InkExtent {
 // so a glyph's reach differs a little from one scale to another.
 InkExtent MeasureInk(const PangoFontDescription* description, double dpi, int scale) {
   PangoFontMap* map = pango_cairo_font_map_new();
-  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), dpi * scale);
-  PangoContext* context = pango_font_map_create_context(map);
-  pango_context_set_language(context, pango_language_from_string("ja"));
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-
+  PangoContext* context = NewHintedContext(map, dpi * scale);
   PangoLayout* layout = pango_layout_new(context);
   pango_layout_set_font_description(layout, description);
   pango_layout_set_text(layout, kInkSample, -1);
@@ -82,22 +93,7 @@ InkExtent MeasureInk(const PangoFontDescription* description, double dpi, int sc
 ResolvedFont::ResolvedFont(const FontRequest& request, double dpi)
     : m_dpi(std::isfinite(dpi) && dpi > 0 ? dpi : 96.0) {
   m_fontMap = pango_cairo_font_map_new();
-  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m_fontMap), m_dpi);
-  m_context = pango_font_map_create_context(m_fontMap);
-  pango_cairo_context_set_resolution(m_context, m_dpi);
-  pango_context_set_language(m_context, pango_language_from_string("ja"));
-
-  // Hinted metrics give whole-pixel advances and extents, so widths and
-  // heights are stable integers and a caret lands between pixels. Glyphs are
-  // fully hinted and drawn without smoothing: the sharp look of a classic
-  // dialog font at 96 dpi, and still sharp when a caller scales the context,
-  // since the outlines are then rasterised at the device resolution.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-  pango_cairo_context_set_font_options(m_context, options);
-  cairo_font_options_destroy(options);
+  m_context = NewHintedContext(m_fontMap, m_dpi);
 
   m_description = pango_font_description_new();
   const std::string families = FamilyList(request.face);
@@ -145,11 +141,9 @@ ResolvedFont::ResolvedFont(const FontRequest& request, double dpi)
   // averages one and a half Latin letters. A face whose kana are wider
   // than that (a monospaced one sets every kana a full em) gets the larger
   // unit its kana need, so Japanese text still fits where it was meant to.
-  const TextLayout letters(m_context, m_description, m_height,
-                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  const int latinUnit = (letters.Width() / 26 + 1) / 2;
-  const TextLayout kana(m_context, m_description, m_height, kKana);
-  const int kanaUnit = (2 * kana.Width() + 3 * kKanaCount / 2) / (3 * kKanaCount);
+  const int latinUnit =
+      (Layout("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").Width() / 26 + 1) / 2;
+  const int kanaUnit = (2 * Layout(kKana).Width() + 3 * kKanaCount / 2) / (3 * kKanaCount);
   m_baseUnitX = std::max({latinUnit, kanaUnit, 1});
 }
 
@@ -166,29 +160,29 @@ double ResolvedFont::BaselineAt(double deviceScale) const {
   return m_ascent;
 }
 
+TextLayout ResolvedFont::Layout(std::string_view text, const TextLayoutOptions& options) const {
+  return TextLayout(m_context, m_description, m_height, text, options);
+}
+
 SIZE ResolvedFont::MeasureLine(std::string_view text, bool prefix) const {
   TextLayoutOptions options;
   options.prefix = prefix;
-  const TextLayout layout(m_context, m_description, m_height, text, options);
-  return SIZE{layout.Width(), m_height};
+  return SIZE{Layout(text, options).Width(), m_height};
 }
 
 int ResolvedFont::MeasureWrappedHeight(std::string_view text, int width, bool prefix) const {
   TextLayoutOptions options;
   options.prefix = prefix;
   options.wrapWidth = std::max(width, 1);
-  const TextLayout layout(m_context, m_description, m_height, text, options);
-  return layout.Height();
+  return Layout(text, options).Height();
 }
 
 int ResolvedFont::OffsetAtX(std::string_view text, int x) const {
-  const TextLayout layout(m_context, m_description, m_height, text);
-  return layout.OffsetAtX(x);
+  return Layout(text).OffsetAtX(x);
 }
 
 int ResolvedFont::XAtOffset(std::string_view text, int offset) const {
-  const TextLayout layout(m_context, m_description, m_height, text);
-  return layout.XAtOffset(offset);
+  return Layout(text).XAtOffset(offset);
 }
 
 }  // namespace render

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/render/Font.h"
+#include "platform/render/TextLayout.h"
 
 typedef struct _PangoFontMap PangoFontMap;
 
@@ -35,6 +36,9 @@ class ResolvedFont final : public Font {
   PangoContext* Context() const override { return m_context; }
 
  private:
+  // `text` laid out in this font, as measured and drawn.
+  TextLayout Layout(std::string_view text, const TextLayoutOptions& options = {}) const;
+
   double m_dpi = 96.0;
   PangoFontMap* m_fontMap = nullptr;
   PangoContext* m_context = nullptr;

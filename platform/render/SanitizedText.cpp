@@ -47,16 +47,13 @@ SanitizedText::SanitizedText(std::string_view original)
   const std::size_t size = original.size();
 
   // Most text is valid; check first so the common case keeps no tables.
-  bool valid = true;
-  for (std::size_t i = 0; i < size;) {
-    const int n = SequenceLength(bytes + i, size - i);
-    if (n == 0) {
-      valid = false;
-      break;
-    }
-    i += static_cast<std::size_t>(n);
+  std::size_t valid = 0;
+  while (valid < size) {
+    const int n = SequenceLength(bytes + valid, size - valid);
+    if (n == 0) break;
+    valid += static_cast<std::size_t>(n);
   }
-  if (valid) {
+  if (valid == size) {
     m_text.assign(original);
     return;
   }
