@@ -3,7 +3,7 @@
 #include <gtk/gtk-a11y.h>
 
 #include <algorithm>
-#include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +148,17 @@ const AccessibleNode* NodeOf(gpointer object) {
   return node && node->tree ? node->tree->Node(KeyOf(node)) : nullptr;
 }
 
+// Child `index` of `node`, or nullptr.
+const AccessibleNode* ChildOf(const AccessibleNode* node, gint index) {
+  if (!node || index < 0 || index >= static_cast<gint>(node->children.size())) return nullptr;
+  return &node->children[static_cast<size_t>(index)];
+}
+
+// A new reference to `object` for the caller, or nullptr.
+AtkObject* Ref(AtkObject* object) {
+  return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+}
+
 const gchar* KeepString(AtkObject* object, const char* slot, const std::string& value) {
   // The string lives as long as the object keeps it.
   g_object_set_data_full(G_OBJECT(object), slot, g_strdup(value.c_str()), g_free);
@@ -162,9 +173,7 @@ struct Described {
 };
 
 Described DescribedOf(AtkObject* object) {
-  if (VuskNode* node = AsNode(object)) {
-    return {node->tree, node->tree ? node->tree->Node(KeyOf(node)) : nullptr};
-  }
+  if (VuskNode* node = AsNode(object)) return {node->tree, NodeOf(node)};
   AccessibleTree* tree = TreeOfArea(object);
   return {tree, tree ? tree->Node(AccessibleKey{tree->Top(), -1}) : nullptr};
 }
@@ -189,10 +198,8 @@ gint GetNChildren(AtkObject* object) {
 
 AtkObject* RefChild(AtkObject* object, gint index) {
   const Described d = DescribedOf(object);
-  if (!d.tree || !d.node || index < 0 || index >= static_cast<gint>(d.node->children.size()))
-    return nullptr;
-  AtkObject* child = d.tree->Object(d.node->children[static_cast<size_t>(index)].key);
-  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+  const AccessibleNode* child = ChildOf(d.node, index);
+  return child ? Ref(d.tree->Object(child->key)) : nullptr;
 }
 
 AtkStateSet* RefStateSet(AtkObject* object) {
@@ -432,9 +439,8 @@ void EditSetContents(AtkEditableText* text, const gchar* contents) {
 
 void EditInsert(AtkEditableText* text, const gchar* string, gint length, gint* position) {
   if (!string || !position) return;
-  std::string inserted =
-      length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length));
-  inserted = Valid(inserted);
+  const std::string inserted =
+      Valid(length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length)));
   if (Replace(text, *position, *position, inserted)) *position += Length(inserted);
 }
 
@@ -451,15 +457,9 @@ void NodeEditableInit(AtkEditableTextIface* iface) {
 
 // AtkSelection: the selected line of a list or a menu.
 
-const AccessibleNode* ChildNode(AtkSelection* selection, gint index) {
-  const AccessibleNode* node = NodeOf(selection);
-  if (!node || index < 0 || index >= static_cast<gint>(node->children.size())) return nullptr;
-  return &node->children[static_cast<size_t>(index)];
-}
-
 gboolean SelectionAdd(AtkSelection* selection, gint index) {
   VuskNode* self = AsNode(selection);
-  const AccessibleNode* child = ChildNode(selection, index);
+  const AccessibleNode* child = ChildOf(NodeOf(selection), index);
   // Choosing a line is clicking it.
   return self && child && self->tree->Click(child->key);
 }
@@ -479,9 +479,7 @@ const AccessibleNode* SelectedChild(AtkSelection* selection) {
 AtkObject* SelectionRef(AtkSelection* selection, gint index) {
   VuskNode* self = AsNode(selection);
   const AccessibleNode* child = SelectedChild(selection);
-  if (!self || !child || index != 0) return nullptr;
-  AtkObject* object = self->tree->Object(child->key);
-  return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+  return self && child && index == 0 ? Ref(self->tree->Object(child->key)) : nullptr;
 }
 
 gint SelectionCount(AtkSelection* selection) {
@@ -489,7 +487,7 @@ gint SelectionCount(AtkSelection* selection) {
 }
 
 gboolean SelectionIsSelected(AtkSelection* selection, gint index) {
-  const AccessibleNode* child = ChildNode(selection, index);
+  const AccessibleNode* child = ChildOf(NodeOf(selection), index);
   return child && (child->states & host::kAccSelected);
 }
 
@@ -575,23 +573,18 @@ const AccessibleNode* AccessibleTree::Node(const AccessibleKey& key) {
 bool AccessibleTree::Parent(const AccessibleKey& key, AccessibleKey* parent, int* index) {
   m_asked = true;
   if (!Refresh()) return false;
-  // Two levels at most: the window's controls, and the lines of a list.
-  for (size_t i = 0; i < m_current.children.size(); ++i) {
-    const AccessibleNode& child = m_current.children[i];
-    if (child.key == key) {
-      *parent = m_current.key;
+  const auto placeIn = [&](const AccessibleNode& node) {
+    for (size_t i = 0; i < node.children.size(); ++i) {
+      if (node.children[i].key != key) continue;
+      *parent = node.key;
       *index = static_cast<int>(i);
       return true;
     }
-    for (size_t j = 0; j < child.children.size(); ++j) {
-      if (child.children[j].key == key) {
-        *parent = child.key;
-        *index = static_cast<int>(j);
-        return true;
-      }
-    }
-  }
-  return false;
+    return false;
+  };
+  // Two levels at most: the window's controls, and the lines of a list.
+  return placeIn(m_current) ||
+         std::any_of(m_current.children.begin(), m_current.children.end(), placeIn);
 }
 
 AtkObject* AccessibleTree::Object(const AccessibleKey& key) {
@@ -690,11 +683,10 @@ void AccessibleTree::Flush() {
         atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
     }
   }
-  std::vector<HWND> told;
+  std::set<HWND> told;
   for (const AccessibleEvent& event : events) {
     if (event.kind != AccessibleEventKind::SelectionChanged) continue;
-    if (std::find(told.begin(), told.end(), event.key.window) != told.end()) continue;
-    told.push_back(event.key.window);
+    if (!told.insert(event.key.window).second) continue;
     if (AtkObject* object = Object(AccessibleKey{event.key.window, -1}))
       g_signal_emit_by_name(object, "selection-changed");
   }

@@ -79,10 +79,10 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
   g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(m_area, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(m_area, "realize", G_CALLBACK(OnAreaRealize), this);
-  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyRelease), this);
-  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
@@ -305,14 +305,9 @@ gboolean GtkTopLevel::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self)
   return TRUE;
 }
 
-gboolean GtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-  static_cast<GtkTopLevel*>(self)->HandleKey(event, true);
+gboolean GtkTopLevel::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  static_cast<GtkTopLevel*>(self)->HandleKey(event, event->type == GDK_KEY_PRESS);
   // Always handled here: GTK's own key bindings (F10, mnemonics) must not act.
-  return TRUE;
-}
-
-gboolean GtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
-  static_cast<GtkTopLevel*>(self)->HandleKey(event, false);
   return TRUE;
 }
 
@@ -388,19 +383,16 @@ void GtkTopLevel::OnPreeditChanged(GtkIMContext* context, gpointer self) {
   static_cast<GtkTopLevel*>(self)->SendPreedit(preedit);
 }
 
-gboolean GtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+gboolean GtkTopLevel::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  gtk_im_context_focus_in(top->m_im);
-  top->ReportActive(true);
-  return FALSE;
-}
-
-gboolean GtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* top = static_cast<GtkTopLevel*>(self);
-  gtk_im_context_focus_out(top->m_im);
-  // Keys held while the focus leaves never send their release here.
-  top->m_host.KeysDown().clear();
-  top->ReportActive(false);
+  if (event->in) {
+    gtk_im_context_focus_in(top->m_im);
+  } else {
+    gtk_im_context_focus_out(top->m_im);
+    // Keys held while the focus leaves never send their release here.
+    top->m_host.KeysDown().clear();
+  }
+  top->ReportActive(event->in != 0);
   return FALSE;
 }
 

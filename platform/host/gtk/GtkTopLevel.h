@@ -56,15 +56,14 @@ class GtkTopLevel {
   void AccessibleChanged(const AccessibleEvent& event);
 
  private:
+  // OnButton, OnKey and OnFocus serve both directions: press and release,
+  // focus in and out.
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
-  // Presses and releases alike.
   static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
   static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
-  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
-  static gboolean OnKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer self);
-  static gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus* event, gpointer self);
-  static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
