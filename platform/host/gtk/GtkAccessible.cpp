@@ -10,6 +10,15 @@
 
 #include "platform/host/gtk/GtkHost.h"
 
+namespace host {
+
+template <typename Method, typename... Args>
+bool AccessibleTree::Act(Method method, const AccessibleKey& key, const Args&... args) {
+  return m_host.CallSink(method, m_top, key, args...);
+}
+
+}  // namespace host
+
 // The GObject types live outside the namespace, as GObject's macros expect.
 
 namespace {
@@ -18,6 +27,7 @@ using host::AccessibleKey;
 using host::AccessibleNode;
 using host::AccessibleRole;
 using host::AccessibleTree;
+using host::HostSink;
 
 // Strings go over D-Bus, which takes valid UTF-8 only; a file name with
 // other bytes is shown with U+FFFD in their place, as it is drawn.
@@ -159,6 +169,13 @@ AtkObject* Ref(AtkObject* object) {
   return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
 }
 
+// The action `method` (see AccessibleTree::Act) on the node `object`.
+template <typename Method, typename... Args>
+gboolean ActOn(gpointer object, Method method, const Args&... args) {
+  VuskNode* self = AsNode(object);
+  return self && self->tree && self->tree->Act(method, KeyOf(self), args...);
+}
+
 const gchar* KeepString(AtkObject* object, const char* slot, const std::string& value) {
   // The string lives as long as the object keeps it.
   g_object_set_data_full(G_OBJECT(object), slot, g_strdup(value.c_str()), g_free);
@@ -282,8 +299,7 @@ void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint
 }
 
 gboolean NodeGrabFocus(AtkComponent* component) {
-  VuskNode* self = AsNode(component);
-  return self && self->tree && self->tree->Focus(KeyOf(self));
+  return ActOn(component, &HostSink::HostAccessibleFocus);
 }
 
 void NodeComponentInit(AtkComponentIface* iface) {
@@ -299,9 +315,7 @@ gint ActionCount(AtkAction* action) {
 }
 
 gboolean ActionDo(AtkAction* action, gint index) {
-  VuskNode* self = AsNode(action);
-  if (!self || !self->tree || index != 0) return FALSE;
-  return self->tree->Click(KeyOf(self));
+  return index == 0 && ActOn(action, &HostSink::HostAccessibleClick);
 }
 
 const gchar* ActionName(AtkAction* action, gint index) {
@@ -396,8 +410,7 @@ gchar* TextSelection(AtkText* text, gint index, gint* start, gint* end) {
 }
 
 gboolean Select(gpointer object, gint start, gint end) {
-  VuskNode* self = AsNode(object);
-  return self && self->tree && self->tree->Edit(KeyOf(self), start, end, {}, true);
+  return ActOn(object, &HostSink::HostAccessibleEdit, start, end, std::string_view(), true);
 }
 
 gboolean TextAddSelection(AtkText* text, gint start, gint end) {
@@ -429,8 +442,7 @@ void NodeTextInit(AtkTextIface* iface) {
 }
 
 gboolean Replace(gpointer object, gint start, gint end, const std::string& with) {
-  VuskNode* self = AsNode(object);
-  return self && self->tree && self->tree->Edit(KeyOf(self), start, end, with, false);
+  return ActOn(object, &HostSink::HostAccessibleEdit, start, end, with, false);
 }
 
 void EditSetContents(AtkEditableText* text, const gchar* contents) {
@@ -461,7 +473,7 @@ gboolean SelectionAdd(AtkSelection* selection, gint index) {
   VuskNode* self = AsNode(selection);
   const AccessibleNode* child = ChildOf(NodeOf(selection), index);
   // Choosing a line is clicking it.
-  return self && child && self->tree->Click(child->key);
+  return self && child && self->tree->Act(&HostSink::HostAccessibleClick, child->key);
 }
 
 gboolean SelectionClear(AtkSelection*) {
@@ -624,19 +636,6 @@ bool AccessibleTree::Origin(AtkCoordType type, int* x, int* y) const {
   return true;
 }
 
-bool AccessibleTree::Click(const AccessibleKey& key) {
-  return m_host.CallSink(&HostSink::HostAccessibleClick, m_top, key);
-}
-
-bool AccessibleTree::Focus(const AccessibleKey& key) {
-  return m_host.CallSink(&HostSink::HostAccessibleFocus, m_top, key);
-}
-
-bool AccessibleTree::Edit(const AccessibleKey& key, int start, int end, const std::string& text,
-                          bool select) {
-  return m_host.CallSink(&HostSink::HostAccessibleEdit, m_top, key, start, end, text, select);
-}
-
 void AccessibleTree::Changed(const AccessibleEvent& event) {
   // Until a screen reader has asked about the window there is nothing to
   // tell, and nothing is described.
@@ -661,10 +660,8 @@ gboolean AccessibleTree::OnFlush(gpointer self) {
 }
 
 void AccessibleTree::Flush() {
-  std::vector<AccessibleEvent> events = std::move(m_pending);
-  m_pending.clear();
-  AccessibleNode before = std::move(m_before);
-  m_before = AccessibleNode{};
+  const std::vector<AccessibleEvent> events = std::exchange(m_pending, {});
+  const AccessibleNode before = std::exchange(m_before, {});
   if (!Refresh()) return;
   if (m_hadBefore) Compare(before);
   AccessibleKey lastFocus;

@@ -47,9 +47,10 @@ class AccessibleTree {
   // The client area's top-left corner on the screen and in its window.
   bool Origin(AtkCoordType type, int* x, int* y) const;
 
-  bool Click(const AccessibleKey& key);
-  bool Focus(const AccessibleKey& key);
-  bool Edit(const AccessibleKey& key, int start, int end, const std::string& text, bool select);
+  // A screen reader's action on `key`, handed to the window system as the
+  // sink's `method` (HostAccessibleClick, ...); false when it was not done.
+  template <typename Method, typename... Args>
+  bool Act(Method method, const AccessibleKey& key, const Args&... args);
 
  private:
   bool Refresh();

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/host/gtk/GtkTopLevel.h"
 #include "platform/host/gtk/KeyTranslation.h"
@@ -17,6 +19,18 @@ int IntSetting(const char* name, int fallback) {
   if (GtkSettings* settings = gtk_settings_get_default())
     g_object_get(settings, name, &value, nullptr);
   return value;
+}
+
+// With VUSK_REPORT_FIRST_FRAME set, the moment the first window has been
+// painted is written to standard error as wall-clock nanoseconds, so that a
+// benchmark can measure start-up from outside the process.
+void ReportFirstFrame() {
+  if (!std::getenv("VUSK_REPORT_FIRST_FRAME")) return;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "first_frame_realtime_ns: %lld\n",
+               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stderr);
 }
 
 RECT WorkAreaOfMonitor(GdkMonitor* monitor) {
@@ -219,6 +233,7 @@ void GtkHost::AfterFirstFrame(std::function<void()> then) {
 void GtkHost::FramePainted() {
   if (m_framePainted) return;
   m_framePainted = true;
+  ReportFirstFrame();
   if (!m_afterFirstFrame) return;
   // Below the priority of GTK's own drawing and redrawing, so that the
   // frame is finished and sent first.

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "platform/host/gtk/GtkAccessible.h"
 #include "platform/host/gtk/GtkHost.h"
@@ -219,31 +216,9 @@ PointerInput GtkTopLevel::PointerFrom(unsigned state, double xRoot, double yRoot
   return input;
 }
 
-namespace {
-
-// With VUSK_REPORT_FIRST_FRAME set, the moment the first window has been
-// painted is written to standard error as wall-clock nanoseconds, so that a
-// benchmark can measure start-up from outside the process.
-void ReportFirstFrame() {
-  static bool reported = false;
-  if (reported) return;
-  reported = true;
-  if (!std::getenv("VUSK_REPORT_FIRST_FRAME")) return;
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "first_frame_realtime_ns: %lld\n",
-               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-  std::fflush(stderr);
-}
-
-}  // namespace
-
 gboolean GtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  if (top->Tell(&HostSink::HostPaint, cr)) {
-    ReportFirstFrame();
-    top->m_host.FramePainted();
-  }
+  if (top->Tell(&HostSink::HostPaint, cr)) top->m_host.FramePainted();
   return TRUE;
 }
 
