@@ -8,8 +8,7 @@ namespace render {
 
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-constexpr int kReplacementSize = 3;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool IsContinuation(unsigned char b, unsigned char low = 0x80, unsigned char high = 0xBF) {
   return b >= low && b <= high;
@@ -62,22 +61,16 @@ SanitizedText::SanitizedText(std::string_view original)
   m_toSanitized.assign(size + 1, 0);
   m_toOriginal.reserve(size + 8);
   for (std::size_t i = 0; i < size;) {
+    // A byte that starts no character is replaced on its own.
     const int n = SequenceLength(bytes + i, size - i);
-    const int start = static_cast<int>(m_text.size());
-    if (n == 0) {
-      m_toSanitized[i] = start;
-      m_text.append(kReplacement, kReplacementSize);
-      m_toOriginal.insert(m_toOriginal.end(), kReplacementSize, static_cast<int>(i));
-      ++i;
-      continue;
-    }
+    const std::size_t taken = n == 0 ? 1 : static_cast<std::size_t>(n);
+    const std::string_view shown = n == 0 ? kReplacement : original.substr(i, taken);
     // Offsets inside a character map to the character's start either way.
-    for (int k = 0; k < n; ++k) {
-      m_toSanitized[i + static_cast<std::size_t>(k)] = start;
-      m_toOriginal.push_back(static_cast<int>(i));
-    }
-    m_text.append(original.substr(i, static_cast<std::size_t>(n)));
-    i += static_cast<std::size_t>(n);
+    std::fill_n(m_toSanitized.begin() + static_cast<std::ptrdiff_t>(i), taken,
+                static_cast<int>(m_text.size()));
+    m_toOriginal.insert(m_toOriginal.end(), shown.size(), static_cast<int>(i));
+    m_text.append(shown);
+    i += taken;
   }
   m_toSanitized[size] = static_cast<int>(m_text.size());
   m_toOriginal.push_back(static_cast<int>(size));

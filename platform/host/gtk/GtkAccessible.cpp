@@ -223,6 +223,14 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   return StateSetOf(DescribedOf(object).node);
 }
 
+void SetObjectFunctions(AtkObjectClass* atk) {
+  atk->get_name = GetName;
+  atk->get_role = GetRole;
+  atk->get_n_children = GetNChildren;
+  atk->ref_child = RefChild;
+  atk->ref_state_set = RefStateSet;
+}
+
 // A message box's description is its text, read out with its name.
 const gchar* AreaGetDescription(AtkObject* object) {
   const AccessibleNode* root = DescribedOf(object).node;
@@ -239,13 +247,8 @@ G_DEFINE_TYPE(VuskAreaAccessible, vusk_area_accessible, GTK_TYPE_WIDGET_ACCESSIB
 static void vusk_area_accessible_init(VuskAreaAccessible*) {}
 
 static void vusk_area_accessible_class_init(VuskAreaAccessibleClass* klass) {
-  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_name = GetName;
-  atk->get_description = AreaGetDescription;
-  atk->get_role = GetRole;
-  atk->get_n_children = GetNChildren;
-  atk->ref_child = RefChild;
-  atk->ref_state_set = RefStateSet;
+  SetObjectFunctions(ATK_OBJECT_CLASS(klass));
+  ATK_OBJECT_CLASS(klass)->get_description = AreaGetDescription;
 }
 
 G_DEFINE_TYPE(VuskArea, vusk_area, GTK_TYPE_DRAWING_AREA)
@@ -522,13 +525,8 @@ G_DEFINE_TYPE_WITH_CODE(VuskNode, vusk_node, ATK_TYPE_OBJECT,
 static void vusk_node_init(VuskNode*) {}
 
 static void vusk_node_class_init(VuskNodeClass* klass) {
-  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_name = GetName;
-  atk->get_role = GetRole;
-  atk->get_n_children = GetNChildren;
-  atk->ref_child = RefChild;
-  atk->get_index_in_parent = NodeGetIndexInParent;
-  atk->ref_state_set = RefStateSet;
+  SetObjectFunctions(ATK_OBJECT_CLASS(klass));
+  ATK_OBJECT_CLASS(klass)->get_index_in_parent = NodeGetIndexInParent;
 }
 
 G_DEFINE_TYPE_WITH_CODE(VuskTextNode, vusk_text_node, vusk_node_get_type(),
@@ -644,7 +642,6 @@ void AccessibleTree::Changed(const AccessibleEvent& event) {
   // told once, when the program next waits: the description as it was is
   // kept for the comparison, and questions meanwhile get the new one.
   if (m_pending.empty()) {
-    m_hadBefore = m_valid;
     if (m_valid) m_before = m_current;
     m_flush = g_idle_add(&AccessibleTree::OnFlush, this);
   }
@@ -661,9 +658,9 @@ gboolean AccessibleTree::OnFlush(gpointer self) {
 
 void AccessibleTree::Flush() {
   const std::vector<AccessibleEvent> events = std::exchange(m_pending, {});
-  const AccessibleNode before = std::exchange(m_before, {});
+  const std::optional<AccessibleNode> before = std::exchange(m_before, std::nullopt);
   if (!Refresh()) return;
-  if (m_hadBefore) Compare(before);
+  if (before) Compare(*before);
   AccessibleKey lastFocus;
   for (const AccessibleEvent& event : events) {
     // The focus goes to an object that may not have been asked for yet; an

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/host/Host.h"
@@ -67,8 +68,7 @@ class AccessibleTree {
   bool m_asked = false;  // a screen reader has asked about the window
   // Changes not yet told, and the description from before them.
   std::vector<AccessibleEvent> m_pending;
-  AccessibleNode m_before;
-  bool m_hadBefore = false;
+  std::optional<AccessibleNode> m_before;
   guint m_flush = 0;
   std::map<AccessibleKey, AtkObject*> m_objects;  // every object but the root, one reference each
 };
