@@ -53,8 +53,6 @@ class Canvas {
  private:
   cairo_t* m_cr;
   const Font& m_font;
-  PangoContext* m_context;
-  bool m_ownsContext = false;
 };
 
 RECT Inset(const RECT& r, int by);
