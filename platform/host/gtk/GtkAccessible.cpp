@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/gtk/GtkHost.h"
+#include "platform/render/SanitizedText.h"
 
 namespace host {
 
@@ -32,10 +33,7 @@ using host::HostSink;
 // Strings go over D-Bus, which takes valid UTF-8 only; a file name with
 // other bytes is shown with U+FFFD in their place, as it is drawn.
 std::string Valid(const std::string& text) {
-  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
-  std::string out = valid;
-  g_free(valid);
-  return out;
+  return render::SanitizedText(text).Text();
 }
 
 AtkRole RoleOf(AccessibleRole role) {

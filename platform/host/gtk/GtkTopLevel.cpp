@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/host/gtk/GtkAccessible.h"
 #include "platform/host/gtk/GtkHost.h"
@@ -150,7 +151,6 @@ void GtkTopLevel::Move(const RECT& client) {
   gtk_widget_set_size_request(m_area, width, height);
   gtk_window_resize(Window(), width, height);
   gtk_window_move(Window(), client.left, client.top);
-  m_origin = POINT{client.left, client.top};
 }
 
 void GtkTopLevel::SetCaption(std::string_view caption) {
@@ -208,8 +208,8 @@ PointerInput GtkTopLevel::PointerFrom(unsigned state, double xRoot, double yRoot
   // the coordinates of the window the pointer was pressed in, so positions
   // are taken from the screen position and this window's known origin.
   PointerInput input;
-  input.x = static_cast<int>(std::floor(xRoot - m_origin.x));
-  input.y = static_cast<int>(std::floor(yRoot - m_origin.y));
+  input.x = static_cast<int>(std::floor(xRoot - m_client.left));
+  input.y = static_cast<int>(std::floor(yRoot - m_client.top));
   if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
   if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
   input.modifiers = ModifiersOf(state, 0);  // no key of its own
@@ -313,20 +313,18 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   m_held.clear();
   const bool consumed = gtk_im_context_filter_keypress(m_im, event);
   m_filtering = false;
-  const std::string held = std::move(m_held);
-  m_held.clear();
+  const std::string held = std::exchange(m_held, {});
 
   std::set<unsigned>& down = m_host.KeysDown();
-  const bool live = m_window && m_host.Sink();
   if (press) {
     const bool plainKey =
         !consumed ||
         (!held.empty() && held == Utf8FromUnicode(gdk_keyval_to_unicode(event->keyval)));
-    if (plainKey && vk != 0 && live) {
+    if (plainKey && vk != 0 && m_window && m_host.Sink()) {
       down.insert(vk);
       Tell(&HostSink::HostKey, vk, true, modifiers);
     }
-  } else if (vk != 0 && down.erase(vk) && m_host.Sink()) {
+  } else if (vk != 0 && down.erase(vk)) {
     Tell(&HostSink::HostKey, vk, false, modifiers);
   }
   if (!held.empty()) SendText(held);
@@ -400,8 +398,7 @@ void GtkTopLevel::ReportOrigin() {
   int x = 0;
   int y = 0;
   gdk_window_get_origin(client, &x, &y);
-  if (x == m_origin.x && y == m_origin.y) return;
-  m_origin = POINT{x, y};
+  if (x == m_client.left && y == m_client.top) return;
   m_client = RECT{x, y, x + (m_client.right - m_client.left), y + (m_client.bottom - m_client.top)};
   if (m_kind != TopLevelKind::PopupMenu) Tell(&HostSink::HostMoved, x, y);
 }
@@ -428,7 +425,7 @@ void GtkTopLevel::OnWindowRealize(GtkWidget* widget, gpointer self) {
   if (top->m_modal) gdk_window_set_modal_hint(window, TRUE);
   // Ask the window manager for exactly the frame the window has: a title,
   // a window menu and a close box, minimising only with a minimise box.
-  const int minimize = top->m_minimizeBox ? 1 : 0;
+  const bool minimize = top->m_minimizeBox;
   gdk_window_set_functions(window, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE |
                                                               (minimize ? GDK_FUNC_MINIMIZE : 0)));
   gdk_window_set_decorations(

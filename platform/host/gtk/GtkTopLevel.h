@@ -33,7 +33,8 @@ class GtkTopLevel {
   GdkWindow* ClientWindow() const;
   // The GDK window of the whole window while it is on screen, else nullptr.
   GdkWindow* ShownWindow() const;
-  // The client rectangle in screen pixels, as last placed or reported.
+  // The client rectangle in screen pixels, as last placed or reported (the
+  // origin that pointer positions are measured from).
   RECT Client() const { return m_client; }
   // How far the window manager's frame reaches beyond the client area on
   // each side, once the window is on screen.
@@ -98,7 +99,6 @@ class GtkTopLevel {
   std::unique_ptr<AccessibleTree> m_accessible;
   bool m_minimized = false;
   bool m_active = false;
-  POINT m_origin;       // the client area's top-left on the screen
   double m_scroll = 0;  // smooth scrolling not yet sent, in notches
   std::string m_preedit;
   // While a key is offered to the input method, what it commits is held

@@ -123,10 +123,7 @@ void HeadlessHost::CloseRequest(HWND top) {
 }
 
 void HeadlessHost::SetIconified(HWND top, bool minimized) {
-  auto it = m_windows.find(top);
-  if (it == m_windows.end()) return;
-  it->second.minimized = minimized;
-  if (m_sink) m_sink->HostMinimized(top, minimized);
+  if (m_sink && Find(top)) m_sink->HostMinimized(top, minimized);
 }
 
 const HeadlessHost::TopLevel* HeadlessHost::Find(HWND top) const {
@@ -159,11 +156,7 @@ bool HeadlessHost::WritePng(HWND top, const std::string& path, double scale) {
 }
 
 void HeadlessHost::CreateTopLevel(const TopLevelInfo& info) {
-  TopLevel t;
-  t.info = info;
-  t.caption = info.caption;
-  t.client = info.client;
-  m_windows[info.hwnd] = t;
+  m_windows[info.hwnd] = TopLevel{info, info.caption, info.client};
   m_order.push_back(info.hwnd);
 }
 
@@ -192,14 +185,6 @@ void HeadlessHost::SetIcons(HWND top, const base::IconImage* big, const base::Ic
     it->second.bigIcon = big;
     it->second.smallIcon = small;
   }
-}
-
-void HeadlessHost::SetEnabled(HWND top, bool enabled) {
-  if (auto it = m_windows.find(top); it != m_windows.end()) it->second.enabled = enabled;
-}
-
-void HeadlessHost::SetMinimized(HWND top, bool minimized) {
-  if (auto it = m_windows.find(top); it != m_windows.end()) it->second.minimized = minimized;
 }
 
 RECT HeadlessHost::WorkAreaOf(HWND top) {

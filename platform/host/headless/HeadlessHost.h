@@ -30,8 +30,6 @@ class HeadlessHost : public Host {
     std::string caption;
     RECT client;
     bool shown = false;
-    bool enabled = true;
-    bool minimized = false;
     const base::IconImage* bigIcon = nullptr;
     const base::IconImage* smallIcon = nullptr;
   };
@@ -89,8 +87,6 @@ class HeadlessHost : public Host {
   void MoveTopLevel(HWND top, const RECT& client) override;
   void SetCaption(HWND top, std::string_view caption) override;
   void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) override;
-  void SetEnabled(HWND top, bool enabled) override;
-  void SetMinimized(HWND top, bool minimized) override;
   void Activate(HWND top) override { m_active = top; }
   void Invalidate(HWND) override {}
   void GrabPointer(HWND top) override { m_grab = top; }
