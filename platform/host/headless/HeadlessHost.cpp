@@ -10,7 +10,7 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(RECT workArea, double dpi) : m_workArea(workArea), m_dpi(dpi) {}
+HeadlessHost::HeadlessHost(RECT workArea, double dpi) : m_monitors{workArea}, m_dpi(dpi) {}
 
 void HeadlessHost::Then(Step step) {
   m_script.push_back(std::move(step));
@@ -189,7 +189,7 @@ void HeadlessHost::SetIcons(HWND top, const base::IconImage* big, const base::Ic
 
 RECT HeadlessHost::WorkAreaOf(HWND top) {
   const TopLevel* window = Find(top);
-  if (!window) return m_workArea;
+  if (!window) return WorkArea();
   // The monitor that shows most of the window, as a desktop picks it.
   const RECT& c = window->client;
   auto overlap = [&c](const RECT& area) {
@@ -197,15 +197,9 @@ RECT HeadlessHost::WorkAreaOf(HWND top) {
     const long height = std::min(c.bottom, area.bottom) - std::max(c.top, area.top);
     return width > 0 && height > 0 ? static_cast<long long>(width) * height : 0LL;
   };
-  RECT best = m_workArea;
-  long long most = overlap(m_workArea);
-  for (const RECT& area : m_monitors) {
-    if (overlap(area) > most) {
-      most = overlap(area);
-      best = area;
-    }
-  }
-  return best;
+  // The first of equals: the primary monitor when none shows any of it.
+  return *std::max_element(m_monitors.begin(), m_monitors.end(),
+                           [&](const RECT& a, const RECT& b) { return overlap(a) < overlap(b); });
 }
 
 }  // namespace host

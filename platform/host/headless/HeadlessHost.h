@@ -94,7 +94,7 @@ class HeadlessHost : public Host {
     m_textCursorWindow = top;
     m_textCursor = caret;
   }
-  RECT WorkArea() override { return m_workArea; }
+  RECT WorkArea() override { return m_monitors.front(); }
   // The work area of the monitor that shows most of `top`'s client area;
   // the primary monitor's when none shows any of it.
   RECT WorkAreaOf(HWND top) override;
@@ -132,8 +132,7 @@ class HeadlessHost : public Host {
   std::map<HWND, TopLevel> m_windows;
   std::vector<HWND> m_order;
   std::deque<Step> m_script;
-  RECT m_workArea;
-  std::vector<RECT> m_monitors;
+  std::vector<RECT> m_monitors;  // the primary monitor's work area first
   double m_dpi;
   HWND m_active = nullptr;
   HWND m_grab = nullptr;
