@@ -80,23 +80,15 @@ AtkStateSet* StateSetOf(const AccessibleNode* node) {
 
 }  // namespace
 
-// The drawing area and its accessible: the window itself.
+// The drawing area and its accessible: the window itself. Only the nodes
+// carry data of their own; the other types are their parents' structs.
 
 extern "C" {
 
-typedef struct {
-  GtkDrawingArea parent;
-} VuskArea;
-typedef struct {
-  GtkDrawingAreaClass parent_class;
-} VuskAreaClass;
-
-typedef struct {
-  GtkWidgetAccessible parent;
-} VuskAreaAccessible;
-typedef struct {
-  GtkWidgetAccessibleClass parent_class;
-} VuskAreaAccessibleClass;
+typedef GtkDrawingArea VuskArea;
+typedef GtkDrawingAreaClass VuskAreaClass;
+typedef GtkWidgetAccessible VuskAreaAccessible;
+typedef GtkWidgetAccessibleClass VuskAreaAccessibleClass;
 
 // One control, list line or menu line.
 typedef struct {
@@ -110,20 +102,12 @@ typedef struct {
 } VuskNodeClass;
 
 // Labels and edits: the node with its text.
-typedef struct {
-  VuskNode parent;
-} VuskTextNode;
-typedef struct {
-  VuskNodeClass parent_class;
-} VuskTextNodeClass;
+typedef VuskNode VuskTextNode;
+typedef VuskNodeClass VuskTextNodeClass;
 
 // Lists and menus: the node with its selection.
-typedef struct {
-  VuskNode parent;
-} VuskListNode;
-typedef struct {
-  VuskNodeClass parent_class;
-} VuskListNodeClass;
+typedef VuskNode VuskListNode;
+typedef VuskNodeClass VuskListNodeClass;
 
 GType vusk_area_get_type();
 GType vusk_area_accessible_get_type();
