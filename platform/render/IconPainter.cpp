@@ -1,6 +1,7 @@
 #include "platform/render/IconPainter.h"
 
 #include <cairo.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,6 @@ namespace render {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Fills the current path and draws a one-pixel outline around it.
 void FillAndOutline(cairo_t* cr, DWORD fill, DWORD outline) {
@@ -121,7 +115,7 @@ cairo_surface_t* CreateIconSurface(const base::IconImage& image) {
     // A short row leaves the rest transparent; a longer one is cut.
     const int length = static_cast<int>(strnlen(row, static_cast<std::size_t>(width)));
     for (int x = 0; x < length; ++x) {
-      const int index = HexValue(row[x]);
+      const int index = g_ascii_xdigit_value(row[x]);
       if (index >= 0) pixels[x] = 0xFF000000u | base::kPalette16[index];
     }
   }

@@ -78,15 +78,9 @@ SanitizedText::SanitizedText(std::string_view original)
 
 int SanitizedText::ToSanitized(int offset) const {
   offset = std::clamp(offset, 0, m_originalSize);
-  if (Unchanged()) {
-    // Snap into the start of a multi-byte character so pango gets a boundary.
-    while (offset > 0 && offset < m_originalSize &&
-           base::IsUtf8Continuation(
-               static_cast<unsigned char>(m_text[static_cast<std::size_t>(offset)]))) {
-      --offset;
-    }
-    return offset;
-  }
+  // Snap into the start of a multi-byte character so pango gets a boundary.
+  if (Unchanged())
+    return static_cast<int>(base::SnapToCharBoundary(m_text, static_cast<std::size_t>(offset)));
   return m_toSanitized[static_cast<std::size_t>(offset)];
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/base/Utf8.h"
 #include "platform/host/gtk/GtkAccessible.h"
 #include "platform/host/gtk/GtkHost.h"
 #include "platform/host/gtk/KeyTranslation.h"
@@ -24,10 +25,9 @@ GdkPixbuf* PixbufFromIcon(const base::IconImage& image) {
 }
 
 std::string Utf8FromUnicode(guint32 ch) {
-  if (ch == 0) return {};
-  char buffer[8] = {};
-  const int length = g_unichar_to_utf8(ch, buffer);
-  return std::string(buffer, static_cast<std::size_t>(length));
+  std::string text;
+  if (ch != 0) base::AppendUtf8(text, ch);
+  return text;
 }
 
 }  // namespace
