@@ -6,6 +6,7 @@
 // in it changes; a host hands it on to the desktop's accessibility
 // interface as it is, adding no rule of its own.
 
+#include <compare>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,7 @@ constexpr unsigned kAccPressed = 1u << 13;
 struct AccessibleKey {
   HWND window = nullptr;
   int item = -1;
-  friend bool operator==(const AccessibleKey&, const AccessibleKey&) = default;
-  friend bool operator<(const AccessibleKey& a, const AccessibleKey& b) {
-    return a.window != b.window ? a.window < b.window : a.item < b.item;
-  }
+  friend auto operator<=>(const AccessibleKey&, const AccessibleKey&) = default;
 };
 
 struct AccessibleNode {

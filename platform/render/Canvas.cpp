@@ -19,31 +19,23 @@ int Height(const RECT& r) {
   return std::max<int>(r.bottom - r.top, 0);
 }
 
-Canvas::Canvas(cairo_t* cr, const Font& font) : m_cr(cr), m_font(font), m_context(font.Context()) {
-  if (!m_context) {
-    // A font without a context of its own: lay text out for this target at
-    // the font's resolution.
-    m_context = pango_cairo_create_context(cr);
-    pango_cairo_context_set_resolution(m_context, font.Dpi());
-    m_ownsContext = true;
-  }
+Canvas::Canvas(cairo_t* cr, const Font& font) : m_cr(cr), m_font(font) {
   cairo_save(m_cr);
   cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 Canvas::~Canvas() {
   cairo_restore(m_cr);
-  if (m_ownsContext) g_object_unref(m_context);
 }
 
-void Canvas::SetColor(DWORD rgb) {
-  cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+void SetColor(cairo_t* cr, DWORD rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                        (rgb & 0xFF) / 255.0);
 }
 
 void Canvas::Fill(const RECT& r, DWORD rgb) {
   if (r.right <= r.left || r.bottom <= r.top) return;
-  SetColor(rgb);
+  SetColor(m_cr, rgb);
   cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(m_cr);
 }
@@ -109,7 +101,7 @@ void Canvas::PopClip() {
 
 std::unique_ptr<TextLayout> Canvas::Layout(std::string_view text,
                                            const TextLayoutOptions& options) const {
-  return std::make_unique<TextLayout>(m_context, m_font.Description(), m_font.Height(), text,
+  return std::make_unique<TextLayout>(m_font.Context(), m_font.Description(), m_font.Height(), text,
                                       options);
 }
 
@@ -118,7 +110,7 @@ void Canvas::DrawText(const TextLayout& layout, int x, int y, DWORD rgb) {
   // are whole pixel rows.
   cairo_save(m_cr);
   cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-  SetColor(rgb);
+  SetColor(m_cr, rgb);
   // Every line keeps the font's line height; within it the baseline goes
   // where the font measured its glyphs to fit, not where pango would put it.
   double dx = 0;

@@ -51,16 +51,14 @@ class Canvas {
   void DrawEmbossedText(const TextLayout& layout, int x, int y);
 
  private:
-  void SetColor(DWORD rgb);
-
   cairo_t* m_cr;
   const Font& m_font;
-  PangoContext* m_context;
-  bool m_ownsContext = false;
 };
 
 RECT Inset(const RECT& r, int by);
 int Width(const RECT& r);
 int Height(const RECT& r);
+// Makes `rgb` (0xRRGGBB) the source colour of `cr`.
+void SetColor(cairo_t* cr, DWORD rgb);
 
 }  // namespace render

@@ -21,22 +21,16 @@ int MulDiv(int a, int b, int c) {
 
 }  // namespace
 
-int EdgeWidth(bool clientEdge, bool border) {
-  return clientEdge ? 2 : border ? 1 : 0;
-}
-
 RECT InteriorRect(const ItemView& item) {
-  const RECT inner = Inset(item.rect, EdgeWidth(item.clientEdge, item.border));
+  // A sunken client edge is two pixels wide, a border one.
+  const RECT inner = Inset(item.rect, item.clientEdge ? 2 : item.border ? 1 : 0);
   return RECT{inner.left, inner.top, std::max(inner.left, inner.right),
               std::max(inner.top, inner.bottom)};
 }
 
-ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool border,
-                                 const ScrollBarView& view) {
-  RECT inner = Inset(listRect, EdgeWidth(clientEdge, border));
-  inner.right = std::max(inner.left, inner.right);
-  inner.bottom = std::max(inner.top, inner.bottom);
-
+ScrollBarLayout ComputeScrollBar(const ItemView& list) {
+  const RECT inner = InteriorRect(list);
+  const ScrollBarView& view = list.vscroll;
   ScrollBarLayout layout;
   layout.bar = RECT{std::max(inner.left, inner.right - kScrollBarWidth), inner.top, inner.right,
                     inner.bottom};
@@ -59,10 +53,6 @@ ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool bor
   layout.thumb = RECT{bar.left, top, bar.right, top + thumbHeight};
   layout.hasThumb = true;
   return layout;
-}
-
-ScrollBarLayout ComputeScrollBar(const ItemView& list) {
-  return ComputeScrollBar(list.rect, list.clientEdge, list.border, list.vscroll);
 }
 
 ScrollPart HitTestScrollBar(const ScrollBarLayout& layout, POINT pt) {

@@ -38,14 +38,9 @@ struct ScrollBarLayout {
   bool hasThumb = false;
 };
 
-// Width of the edge of a list box or edit: 2 for a sunken client edge,
-// 1 for a border, 0 for neither.
-int EdgeWidth(bool clientEdge, bool border);
-// The control's rectangle inside its edge.
+// The control's rectangle inside its edge (a list box's or an edit's).
 RECT InteriorRect(const ItemView& item);
 
-ScrollBarLayout ComputeScrollBar(const RECT& listRect, bool clientEdge, bool border,
-                                 const ScrollBarView& view);
 ScrollBarLayout ComputeScrollBar(const ItemView& list);
 
 // The part of the bar under `pt`: an arrow, the thumb, or the track above

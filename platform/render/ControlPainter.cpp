@@ -27,13 +27,7 @@ void ControlPainter::PaintPushButton(const ItemView& item) {
     m_canvas.Frame(r, kColorDarkShadow);
     r = Inset(r, 1);
   }
-  if (item.pressed) {
-    m_canvas.Frame(r, kColorShadow);
-    r = Inset(r, 1);
-  } else {
-    r = m_canvas.RaisedBevel(r);
-  }
-  m_canvas.Fill(r, kColorFace);
+  r = PaintFace(r, item.pressed);
 
   TextLayoutOptions options;
   options.prefix = true;
@@ -122,16 +116,18 @@ void ControlPainter::PaintListBox(const ItemView& item) {
   if (item.vscroll.visible) PaintScrollBar(ComputeScrollBar(item), item.vscroll);
 }
 
-void ControlPainter::PaintArrow(const RECT& r, bool up, bool pressed, bool enabled) {
-  RECT face = r;
-  if (pressed) {
-    m_canvas.Frame(face, kColorShadow);
-    face = Inset(face, 1);
-  } else {
-    face = m_canvas.RaisedBevel(face);
-  }
+RECT ControlPainter::PaintFace(const RECT& r, bool pressed) {
+  RECT face = Inset(r, 1);
+  if (pressed)
+    m_canvas.Frame(r, kColorShadow);
+  else
+    face = m_canvas.RaisedBevel(r);
   m_canvas.Fill(face, kColorFace);
+  return face;
+}
 
+void ControlPainter::PaintArrow(const RECT& r, bool up, bool pressed, bool enabled) {
+  PaintFace(r, pressed);
   // A solid triangle: rows one pixel wider on each side, pointing up or down.
   const int size = std::min(Width(r), Height(r));
   const int rows = std::max((size + 1) / 4, 1);

@@ -24,6 +24,9 @@ class ControlPainter {
   void PaintListBox(const ItemView& item);
   void PaintEdit(const ItemView& item);
   void PaintScrollBar(const ScrollBarLayout& layout, const ScrollBarView& view);
+  // The face of a push button or a scroll arrow, raised or pressed flat;
+  // returns what is inside its edge.
+  RECT PaintFace(const RECT& r, bool pressed);
   void PaintArrow(const RECT& r, bool up, bool pressed, bool enabled);
   // The sunken client edge or the border of a list box or edit.
   void PaintFieldEdge(const ItemView& item);

@@ -1,6 +1,7 @@
 #include "platform/render/IconPainter.h"
 
 #include <cairo.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <numbers>
 
 #include "platform/base/Palette.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/Renderer.h"
 
 namespace render {
@@ -17,28 +19,17 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-void SetRgb(cairo_t* cr, int r, int g, int b) {
-  cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
-}
-
-// The round outline shared by the information and question icons: a white
-// bubble with a short tail at the lower left.
 // Fills the current path and draws a one-pixel outline around it.
-void FillAndOutline(cairo_t* cr, int r, int g, int b, int outlineR, int outlineG, int outlineB) {
-  SetRgb(cr, r, g, b);
+void FillAndOutline(cairo_t* cr, DWORD fill, DWORD outline) {
+  SetColor(cr, fill);
   cairo_fill_preserve(cr);
-  SetRgb(cr, outlineR, outlineG, outlineB);
+  SetColor(cr, outline);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 }
 
+// The round outline shared by the information and question icons: a white
+// bubble with a short tail at the lower left.
 void SpeechBubble(cairo_t* cr) {
   cairo_new_path(cr);
   cairo_save(cr);
@@ -50,19 +41,19 @@ void SpeechBubble(cairo_t* cr) {
   cairo_line_to(cr, 6, 30.5);
   cairo_line_to(cr, 14, 24.5);
   cairo_close_path(cr);
-  FillAndOutline(cr, 255, 255, 255, 0, 0, 0);
+  FillAndOutline(cr, 0xFFFFFF, 0x000000);
   // The tail's join into the bubble should not show a line.
   cairo_move_to(cr, 8.6, 22.6);
   cairo_line_to(cr, 13.2, 23.6);
-  SetRgb(cr, 255, 255, 255);
+  SetColor(cr, 0xFFFFFF);
   cairo_set_line_width(cr, 1.6);
   cairo_stroke(cr);
 }
 
 void DrawStop(cairo_t* cr) {
   cairo_arc(cr, 16, 16, 14.5, 0, 2 * kPi);
-  FillAndOutline(cr, 255, 0, 0, 128, 0, 0);
-  SetRgb(cr, 255, 255, 255);
+  FillAndOutline(cr, 0xFF0000, 0x800000);
+  SetColor(cr, 0xFFFFFF);
   cairo_set_line_width(cr, 3.5);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   cairo_move_to(cr, 10.5, 10.5);
@@ -77,7 +68,7 @@ void DrawExclamation(cairo_t* cr) {
   cairo_line_to(cr, 30.5, 29.5);
   cairo_line_to(cr, 1.5, 29.5);
   cairo_close_path(cr);
-  FillAndOutline(cr, 255, 255, 0, 0, 0, 0);
+  FillAndOutline(cr, 0xFFFF00, 0x000000);
   cairo_rectangle(cr, 14.5, 10, 3, 11);
   cairo_rectangle(cr, 14.5, 23, 3, 3);
   cairo_fill(cr);
@@ -85,7 +76,7 @@ void DrawExclamation(cairo_t* cr) {
 
 void DrawInformation(cairo_t* cr) {
   SpeechBubble(cr);
-  SetRgb(cr, 0, 0, 255);
+  SetColor(cr, 0x0000FF);
   cairo_rectangle(cr, 14.5, 5, 3, 3);
   cairo_rectangle(cr, 14.5, 10, 3, 11);
   cairo_rectangle(cr, 12.5, 10, 2, 2);
@@ -95,7 +86,7 @@ void DrawInformation(cairo_t* cr) {
 
 void DrawQuestion(cairo_t* cr) {
   SpeechBubble(cr);
-  SetRgb(cr, 0, 0, 255);
+  SetColor(cr, 0x0000FF);
   cairo_set_line_width(cr, 3);
   cairo_new_path(cr);
   cairo_arc(cr, 16, 10, 4.5, kPi, 2.35 * kPi);
@@ -124,7 +115,7 @@ cairo_surface_t* CreateIconSurface(const base::IconImage& image) {
     // A short row leaves the rest transparent; a longer one is cut.
     const int length = static_cast<int>(strnlen(row, static_cast<std::size_t>(width)));
     for (int x = 0; x < length; ++x) {
-      const int index = HexValue(row[x]);
+      const int index = g_ascii_xdigit_value(row[x]);
       if (index >= 0) pixels[x] = 0xFF000000u | base::kPalette16[index];
     }
   }

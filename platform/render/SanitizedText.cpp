@@ -8,8 +8,7 @@ namespace render {
 
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-constexpr int kReplacementSize = 3;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool IsContinuation(unsigned char b, unsigned char low = 0x80, unsigned char high = 0xBF) {
   return b >= low && b <= high;
@@ -47,16 +46,13 @@ SanitizedText::SanitizedText(std::string_view original)
   const std::size_t size = original.size();
 
   // Most text is valid; check first so the common case keeps no tables.
-  bool valid = true;
-  for (std::size_t i = 0; i < size;) {
-    const int n = SequenceLength(bytes + i, size - i);
-    if (n == 0) {
-      valid = false;
-      break;
-    }
-    i += static_cast<std::size_t>(n);
+  std::size_t valid = 0;
+  while (valid < size) {
+    const int n = SequenceLength(bytes + valid, size - valid);
+    if (n == 0) break;
+    valid += static_cast<std::size_t>(n);
   }
-  if (valid) {
+  if (valid == size) {
     m_text.assign(original);
     return;
   }
@@ -65,22 +61,16 @@ SanitizedText::SanitizedText(std::string_view original)
   m_toSanitized.assign(size + 1, 0);
   m_toOriginal.reserve(size + 8);
   for (std::size_t i = 0; i < size;) {
+    // A byte that starts no character is replaced on its own.
     const int n = SequenceLength(bytes + i, size - i);
-    const int start = static_cast<int>(m_text.size());
-    if (n == 0) {
-      m_toSanitized[i] = start;
-      m_text.append(kReplacement, kReplacementSize);
-      m_toOriginal.insert(m_toOriginal.end(), kReplacementSize, static_cast<int>(i));
-      ++i;
-      continue;
-    }
+    const std::size_t taken = n == 0 ? 1 : static_cast<std::size_t>(n);
+    const std::string_view shown = n == 0 ? kReplacement : original.substr(i, taken);
     // Offsets inside a character map to the character's start either way.
-    for (int k = 0; k < n; ++k) {
-      m_toSanitized[i + static_cast<std::size_t>(k)] = start;
-      m_toOriginal.push_back(static_cast<int>(i));
-    }
-    m_text.append(original.substr(i, static_cast<std::size_t>(n)));
-    i += static_cast<std::size_t>(n);
+    std::fill_n(m_toSanitized.begin() + static_cast<std::ptrdiff_t>(i), taken,
+                static_cast<int>(m_text.size()));
+    m_toOriginal.insert(m_toOriginal.end(), shown.size(), static_cast<int>(i));
+    m_text.append(shown);
+    i += taken;
   }
   m_toSanitized[size] = static_cast<int>(m_text.size());
   m_toOriginal.push_back(static_cast<int>(size));
@@ -88,15 +78,9 @@ SanitizedText::SanitizedText(std::string_view original)
 
 int SanitizedText::ToSanitized(int offset) const {
   offset = std::clamp(offset, 0, m_originalSize);
-  if (Unchanged()) {
-    // Snap into the start of a multi-byte character so pango gets a boundary.
-    while (offset > 0 && offset < m_originalSize &&
-           base::IsUtf8Continuation(
-               static_cast<unsigned char>(m_text[static_cast<std::size_t>(offset)]))) {
-      --offset;
-    }
-    return offset;
-  }
+  // Snap into the start of a multi-byte character so pango gets a boundary.
+  if (Unchanged())
+    return static_cast<int>(base::SnapToCharBoundary(m_text, static_cast<std::size_t>(offset)));
   return m_toSanitized[static_cast<std::size_t>(offset)];
 }
 

@@ -16,7 +16,6 @@ class SanitizedText {
   explicit SanitizedText(std::string_view original);
 
   const std::string& Text() const { return m_text; }
-  int OriginalSize() const { return m_originalSize; }
   // True when the original was already valid and the offsets are identical.
   bool Unchanged() const { return m_toSanitized.empty(); }
 

@@ -81,15 +81,13 @@ TextLayout::~TextLayout() {
 
 int TextLayout::Width() const {
   int width = 0;
-  int height = 0;
-  pango_layout_get_size(m_layout, &width, &height);
+  pango_layout_get_size(m_layout, &width, nullptr);
   return PANGO_PIXELS_CEIL(width);
 }
 
 int TextLayout::Height() const {
-  int width = 0;
   int height = 0;
-  pango_layout_get_size(m_layout, &width, &height);
+  pango_layout_get_size(m_layout, nullptr, &height);
   return PANGO_PIXELS_CEIL(height);
 }
 

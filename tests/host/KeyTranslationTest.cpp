@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyvalCase{GDK_KEY_Alt_R, VK_MENU},
                     // Keys without a code of their own.
                     KeyvalCase{GDK_KEY_Cyrillic_a, 0}, KeyvalCase{GDK_KEY_exclam, 0},
-                    KeyvalCase{GDK_KEY_F13, 0}, KeyvalCase{GDK_KEY_kana_A, 0}));
+                    KeyvalCase{GDK_KEY_F13, 0}, KeyvalCase{GDK_KEY_kana_A, 0},
+                    // No keyval at all (a key with no symbol in the layout).
+                    KeyvalCase{0, 0}));
 
 TEST(KeyTranslationTest, ModifierKeysCountAsHeldInTheirOwnEvents) {
   struct Case {
@@ -61,6 +63,8 @@ TEST(KeyTranslationTest, ModifierKeysCountAsHeldInTheirOwnEvents) {
       {0, GDK_KEY_Meta_L, kModAlt},
       {0, GDK_KEY_Control_R, kModControl},
       {0, GDK_KEY_Shift_L, kModShift},
+      // Pointer events give no key of their own.
+      {GDK_CONTROL_MASK, 0, kModControl},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ModifiersOf(c.state, c.keyval), c.modifiers) << "keyval 0x" << std::hex << c.keyval;

@@ -25,9 +25,10 @@ TEST(ControlGeometryTest, ScrollBarSitsInsideTheEdgeAtTheRight) {
   EXPECT_TRUE(layout.hasThumb);
 
   // With a plain border the bar is one pixel further out.
-  const ScrollBarLayout bordered =
-      ComputeScrollBar(RECT{10, 20, 210, 160}, false, true, {true, true, 0, 100, 10});
-  EXPECT_EQ(bordered.bar, (RECT{193, 21, 209, 159}));
+  ItemView bordered = ListBox({true, true, 0, 100, 10});
+  bordered.clientEdge = false;
+  bordered.border = true;
+  EXPECT_EQ(ComputeScrollBar(bordered).bar, (RECT{193, 21, 209, 159}));
   EXPECT_EQ(ListLinesRect(ListBox({true, true, 0, 100, 10})), (RECT{12, 22, 192, 158}));
   EXPECT_EQ(ListLinesRect(ListBox({})), (RECT{12, 22, 208, 158}));
 }

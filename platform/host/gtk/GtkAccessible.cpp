@@ -3,12 +3,22 @@
 #include <gtk/gtk-a11y.h>
 
 #include <algorithm>
-#include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/host/gtk/GtkHost.h"
+#include "platform/render/SanitizedText.h"
+
+namespace host {
+
+template <typename Method, typename... Args>
+bool AccessibleTree::Act(Method method, const AccessibleKey& key, const Args&... args) {
+  return m_host.CallSink(method, m_top, key, args...);
+}
+
+}  // namespace host
 
 // The GObject types live outside the namespace, as GObject's macros expect.
 
@@ -18,14 +28,12 @@ using host::AccessibleKey;
 using host::AccessibleNode;
 using host::AccessibleRole;
 using host::AccessibleTree;
+using host::HostSink;
 
 // Strings go over D-Bus, which takes valid UTF-8 only; a file name with
 // other bytes is shown with U+FFFD in their place, as it is drawn.
 std::string Valid(const std::string& text) {
-  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
-  std::string out = valid;
-  g_free(valid);
-  return out;
+  return render::SanitizedText(text).Text();
 }
 
 AtkRole RoleOf(AccessibleRole role) {
@@ -72,23 +80,15 @@ AtkStateSet* StateSetOf(const AccessibleNode* node) {
 
 }  // namespace
 
-// The drawing area and its accessible: the window itself.
+// The drawing area and its accessible: the window itself. Only the nodes
+// carry data of their own; the other types are their parents' structs.
 
 extern "C" {
 
-typedef struct {
-  GtkDrawingArea parent;
-} VuskArea;
-typedef struct {
-  GtkDrawingAreaClass parent_class;
-} VuskAreaClass;
-
-typedef struct {
-  GtkWidgetAccessible parent;
-} VuskAreaAccessible;
-typedef struct {
-  GtkWidgetAccessibleClass parent_class;
-} VuskAreaAccessibleClass;
+typedef GtkDrawingArea VuskArea;
+typedef GtkDrawingAreaClass VuskAreaClass;
+typedef GtkWidgetAccessible VuskAreaAccessible;
+typedef GtkWidgetAccessibleClass VuskAreaAccessibleClass;
 
 // One control, list line or menu line.
 typedef struct {
@@ -102,20 +102,12 @@ typedef struct {
 } VuskNodeClass;
 
 // Labels and edits: the node with its text.
-typedef struct {
-  VuskNode parent;
-} VuskTextNode;
-typedef struct {
-  VuskNodeClass parent_class;
-} VuskTextNodeClass;
+typedef VuskNode VuskTextNode;
+typedef VuskNodeClass VuskTextNodeClass;
 
 // Lists and menus: the node with its selection.
-typedef struct {
-  VuskNode parent;
-} VuskListNode;
-typedef struct {
-  VuskNodeClass parent_class;
-} VuskListNodeClass;
+typedef VuskNode VuskListNode;
+typedef VuskNodeClass VuskListNodeClass;
 
 GType vusk_area_get_type();
 GType vusk_area_accessible_get_type();
@@ -148,6 +140,24 @@ const AccessibleNode* NodeOf(gpointer object) {
   return node && node->tree ? node->tree->Node(KeyOf(node)) : nullptr;
 }
 
+// Child `index` of `node`, or nullptr.
+const AccessibleNode* ChildOf(const AccessibleNode* node, gint index) {
+  if (!node || index < 0 || index >= static_cast<gint>(node->children.size())) return nullptr;
+  return &node->children[static_cast<size_t>(index)];
+}
+
+// A new reference to `object` for the caller, or nullptr.
+AtkObject* Ref(AtkObject* object) {
+  return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+}
+
+// The action `method` (see AccessibleTree::Act) on the node `object`.
+template <typename Method, typename... Args>
+gboolean ActOn(gpointer object, Method method, const Args&... args) {
+  VuskNode* self = AsNode(object);
+  return self && self->tree && self->tree->Act(method, KeyOf(self), args...);
+}
+
 const gchar* KeepString(AtkObject* object, const char* slot, const std::string& value) {
   // The string lives as long as the object keeps it.
   g_object_set_data_full(G_OBJECT(object), slot, g_strdup(value.c_str()), g_free);
@@ -162,9 +172,7 @@ struct Described {
 };
 
 Described DescribedOf(AtkObject* object) {
-  if (VuskNode* node = AsNode(object)) {
-    return {node->tree, node->tree ? node->tree->Node(KeyOf(node)) : nullptr};
-  }
+  if (VuskNode* node = AsNode(object)) return {node->tree, NodeOf(node)};
   AccessibleTree* tree = TreeOfArea(object);
   return {tree, tree ? tree->Node(AccessibleKey{tree->Top(), -1}) : nullptr};
 }
@@ -189,14 +197,20 @@ gint GetNChildren(AtkObject* object) {
 
 AtkObject* RefChild(AtkObject* object, gint index) {
   const Described d = DescribedOf(object);
-  if (!d.tree || !d.node || index < 0 || index >= static_cast<gint>(d.node->children.size()))
-    return nullptr;
-  AtkObject* child = d.tree->Object(d.node->children[static_cast<size_t>(index)].key);
-  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+  const AccessibleNode* child = ChildOf(d.node, index);
+  return child ? Ref(d.tree->Object(child->key)) : nullptr;
 }
 
 AtkStateSet* RefStateSet(AtkObject* object) {
   return StateSetOf(DescribedOf(object).node);
+}
+
+void SetObjectFunctions(AtkObjectClass* atk) {
+  atk->get_name = GetName;
+  atk->get_role = GetRole;
+  atk->get_n_children = GetNChildren;
+  atk->ref_child = RefChild;
+  atk->ref_state_set = RefStateSet;
 }
 
 // A message box's description is its text, read out with its name.
@@ -215,13 +229,8 @@ G_DEFINE_TYPE(VuskAreaAccessible, vusk_area_accessible, GTK_TYPE_WIDGET_ACCESSIB
 static void vusk_area_accessible_init(VuskAreaAccessible*) {}
 
 static void vusk_area_accessible_class_init(VuskAreaAccessibleClass* klass) {
-  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_name = GetName;
-  atk->get_description = AreaGetDescription;
-  atk->get_role = GetRole;
-  atk->get_n_children = GetNChildren;
-  atk->ref_child = RefChild;
-  atk->ref_state_set = RefStateSet;
+  SetObjectFunctions(ATK_OBJECT_CLASS(klass));
+  ATK_OBJECT_CLASS(klass)->get_description = AreaGetDescription;
 }
 
 G_DEFINE_TYPE(VuskArea, vusk_area, GTK_TYPE_DRAWING_AREA)
@@ -275,8 +284,7 @@ void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint
 }
 
 gboolean NodeGrabFocus(AtkComponent* component) {
-  VuskNode* self = AsNode(component);
-  return self && self->tree && self->tree->Focus(KeyOf(self));
+  return ActOn(component, &HostSink::HostAccessibleFocus);
 }
 
 void NodeComponentInit(AtkComponentIface* iface) {
@@ -292,9 +300,7 @@ gint ActionCount(AtkAction* action) {
 }
 
 gboolean ActionDo(AtkAction* action, gint index) {
-  VuskNode* self = AsNode(action);
-  if (!self || !self->tree || index != 0) return FALSE;
-  return self->tree->Click(KeyOf(self));
+  return index == 0 && ActOn(action, &HostSink::HostAccessibleClick);
 }
 
 const gchar* ActionName(AtkAction* action, gint index) {
@@ -389,8 +395,7 @@ gchar* TextSelection(AtkText* text, gint index, gint* start, gint* end) {
 }
 
 gboolean Select(gpointer object, gint start, gint end) {
-  VuskNode* self = AsNode(object);
-  return self && self->tree && self->tree->Edit(KeyOf(self), start, end, {}, true);
+  return ActOn(object, &HostSink::HostAccessibleEdit, start, end, std::string_view(), true);
 }
 
 gboolean TextAddSelection(AtkText* text, gint start, gint end) {
@@ -422,8 +427,7 @@ void NodeTextInit(AtkTextIface* iface) {
 }
 
 gboolean Replace(gpointer object, gint start, gint end, const std::string& with) {
-  VuskNode* self = AsNode(object);
-  return self && self->tree && self->tree->Edit(KeyOf(self), start, end, with, false);
+  return ActOn(object, &HostSink::HostAccessibleEdit, start, end, with, false);
 }
 
 void EditSetContents(AtkEditableText* text, const gchar* contents) {
@@ -432,9 +436,8 @@ void EditSetContents(AtkEditableText* text, const gchar* contents) {
 
 void EditInsert(AtkEditableText* text, const gchar* string, gint length, gint* position) {
   if (!string || !position) return;
-  std::string inserted =
-      length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length));
-  inserted = Valid(inserted);
+  const std::string inserted =
+      Valid(length < 0 ? std::string(string) : std::string(string, static_cast<size_t>(length)));
   if (Replace(text, *position, *position, inserted)) *position += Length(inserted);
 }
 
@@ -451,17 +454,11 @@ void NodeEditableInit(AtkEditableTextIface* iface) {
 
 // AtkSelection: the selected line of a list or a menu.
 
-const AccessibleNode* ChildNode(AtkSelection* selection, gint index) {
-  const AccessibleNode* node = NodeOf(selection);
-  if (!node || index < 0 || index >= static_cast<gint>(node->children.size())) return nullptr;
-  return &node->children[static_cast<size_t>(index)];
-}
-
 gboolean SelectionAdd(AtkSelection* selection, gint index) {
   VuskNode* self = AsNode(selection);
-  const AccessibleNode* child = ChildNode(selection, index);
+  const AccessibleNode* child = ChildOf(NodeOf(selection), index);
   // Choosing a line is clicking it.
-  return self && child && self->tree->Click(child->key);
+  return self && child && self->tree->Act(&HostSink::HostAccessibleClick, child->key);
 }
 
 gboolean SelectionClear(AtkSelection*) {
@@ -479,9 +476,7 @@ const AccessibleNode* SelectedChild(AtkSelection* selection) {
 AtkObject* SelectionRef(AtkSelection* selection, gint index) {
   VuskNode* self = AsNode(selection);
   const AccessibleNode* child = SelectedChild(selection);
-  if (!self || !child || index != 0) return nullptr;
-  AtkObject* object = self->tree->Object(child->key);
-  return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+  return self && child && index == 0 ? Ref(self->tree->Object(child->key)) : nullptr;
 }
 
 gint SelectionCount(AtkSelection* selection) {
@@ -489,7 +484,7 @@ gint SelectionCount(AtkSelection* selection) {
 }
 
 gboolean SelectionIsSelected(AtkSelection* selection, gint index) {
-  const AccessibleNode* child = ChildNode(selection, index);
+  const AccessibleNode* child = ChildOf(NodeOf(selection), index);
   return child && (child->states & host::kAccSelected);
 }
 
@@ -512,13 +507,8 @@ G_DEFINE_TYPE_WITH_CODE(VuskNode, vusk_node, ATK_TYPE_OBJECT,
 static void vusk_node_init(VuskNode*) {}
 
 static void vusk_node_class_init(VuskNodeClass* klass) {
-  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_name = GetName;
-  atk->get_role = GetRole;
-  atk->get_n_children = GetNChildren;
-  atk->ref_child = RefChild;
-  atk->get_index_in_parent = NodeGetIndexInParent;
-  atk->ref_state_set = RefStateSet;
+  SetObjectFunctions(ATK_OBJECT_CLASS(klass));
+  ATK_OBJECT_CLASS(klass)->get_index_in_parent = NodeGetIndexInParent;
 }
 
 G_DEFINE_TYPE_WITH_CODE(VuskTextNode, vusk_text_node, vusk_node_get_type(),
@@ -563,12 +553,7 @@ AccessibleTree* AccessibleTree::Of(GtkWidget* area) {
 }
 
 bool AccessibleTree::Refresh() {
-  if (m_valid) return true;
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  m_valid = sink->HostDescribe(m_top, &m_current);
-  m_host.LeaveCallback();
+  if (!m_valid) m_valid = m_host.CallSink(&HostSink::HostDescribe, m_top, &m_current);
   return m_valid;
 }
 
@@ -580,23 +565,18 @@ const AccessibleNode* AccessibleTree::Node(const AccessibleKey& key) {
 bool AccessibleTree::Parent(const AccessibleKey& key, AccessibleKey* parent, int* index) {
   m_asked = true;
   if (!Refresh()) return false;
-  // Two levels at most: the window's controls, and the lines of a list.
-  for (size_t i = 0; i < m_current.children.size(); ++i) {
-    const AccessibleNode& child = m_current.children[i];
-    if (child.key == key) {
-      *parent = m_current.key;
+  const auto placeIn = [&](const AccessibleNode& node) {
+    for (size_t i = 0; i < node.children.size(); ++i) {
+      if (node.children[i].key != key) continue;
+      *parent = node.key;
       *index = static_cast<int>(i);
       return true;
     }
-    for (size_t j = 0; j < child.children.size(); ++j) {
-      if (child.children[j].key == key) {
-        *parent = child.key;
-        *index = static_cast<int>(j);
-        return true;
-      }
-    }
-  }
-  return false;
+    return false;
+  };
+  // Two levels at most: the window's controls, and the lines of a list.
+  return placeIn(m_current) ||
+         std::any_of(m_current.children.begin(), m_current.children.end(), placeIn);
 }
 
 AtkObject* AccessibleTree::Object(const AccessibleKey& key) {
@@ -636,34 +616,6 @@ bool AccessibleTree::Origin(AtkCoordType type, int* x, int* y) const {
   return true;
 }
 
-bool AccessibleTree::Click(const AccessibleKey& key) {
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  const bool done = sink->HostAccessibleClick(m_top, key);
-  m_host.LeaveCallback();
-  return done;
-}
-
-bool AccessibleTree::Focus(const AccessibleKey& key) {
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  const bool done = sink->HostAccessibleFocus(m_top, key);
-  m_host.LeaveCallback();
-  return done;
-}
-
-bool AccessibleTree::Edit(const AccessibleKey& key, int start, int end, const std::string& text,
-                          bool select) {
-  HostSink* sink = m_host.Sink();
-  if (!sink) return false;
-  m_host.EnterCallback();
-  const bool done = sink->HostAccessibleEdit(m_top, key, start, end, text, select);
-  m_host.LeaveCallback();
-  return done;
-}
-
 void AccessibleTree::Changed(const AccessibleEvent& event) {
   // Until a screen reader has asked about the window there is nothing to
   // tell, and nothing is described.
@@ -672,7 +624,6 @@ void AccessibleTree::Changed(const AccessibleEvent& event) {
   // told once, when the program next waits: the description as it was is
   // kept for the comparison, and questions meanwhile get the new one.
   if (m_pending.empty()) {
-    m_hadBefore = m_valid;
     if (m_valid) m_before = m_current;
     m_flush = g_idle_add(&AccessibleTree::OnFlush, this);
   }
@@ -688,12 +639,10 @@ gboolean AccessibleTree::OnFlush(gpointer self) {
 }
 
 void AccessibleTree::Flush() {
-  std::vector<AccessibleEvent> events = std::move(m_pending);
-  m_pending.clear();
-  AccessibleNode before = std::move(m_before);
-  m_before = AccessibleNode{};
+  const std::vector<AccessibleEvent> events = std::exchange(m_pending, {});
+  const std::optional<AccessibleNode> before = std::exchange(m_before, std::nullopt);
   if (!Refresh()) return;
-  if (m_hadBefore) Compare(before);
+  if (before) Compare(*before);
   AccessibleKey lastFocus;
   for (const AccessibleEvent& event : events) {
     // The focus goes to an object that may not have been asked for yet; an
@@ -710,11 +659,10 @@ void AccessibleTree::Flush() {
         atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
     }
   }
-  std::vector<HWND> told;
+  std::set<HWND> told;
   for (const AccessibleEvent& event : events) {
     if (event.kind != AccessibleEventKind::SelectionChanged) continue;
-    if (std::find(told.begin(), told.end(), event.key.window) != told.end()) continue;
-    told.push_back(event.key.window);
+    if (!told.insert(event.key.window).second) continue;
     if (AtkObject* object = Object(AccessibleKey{event.key.window, -1}))
       g_signal_emit_by_name(object, "selection-changed");
   }

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/host/Host.h"
@@ -47,9 +48,10 @@ class AccessibleTree {
   // The client area's top-left corner on the screen and in its window.
   bool Origin(AtkCoordType type, int* x, int* y) const;
 
-  bool Click(const AccessibleKey& key);
-  bool Focus(const AccessibleKey& key);
-  bool Edit(const AccessibleKey& key, int start, int end, const std::string& text, bool select);
+  // A screen reader's action on `key`, handed to the window system as the
+  // sink's `method` (HostAccessibleClick, ...); false when it was not done.
+  template <typename Method, typename... Args>
+  bool Act(Method method, const AccessibleKey& key, const Args&... args);
 
  private:
   bool Refresh();
@@ -66,8 +68,7 @@ class AccessibleTree {
   bool m_asked = false;  // a screen reader has asked about the window
   // Changes not yet told, and the description from before them.
   std::vector<AccessibleEvent> m_pending;
-  AccessibleNode m_before;
-  bool m_hadBefore = false;
+  std::optional<AccessibleNode> m_before;
   guint m_flush = 0;
   std::map<AccessibleKey, AtkObject*> m_objects;  // every object but the root, one reference each
 };

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/host/gtk/GtkTopLevel.h"
 #include "platform/host/gtk/KeyTranslation.h"
@@ -17,6 +19,24 @@ int IntSetting(const char* name, int fallback) {
   if (GtkSettings* settings = gtk_settings_get_default())
     g_object_get(settings, name, &value, nullptr);
   return value;
+}
+
+// With VUSK_REPORT_FIRST_FRAME set, the moment the first window has been
+// painted is written to standard error as wall-clock nanoseconds, so that a
+// benchmark can measure start-up from outside the process.
+void ReportFirstFrame() {
+  if (!std::getenv("VUSK_REPORT_FIRST_FRAME")) return;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "first_frame_realtime_ns: %lld\n",
+               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stderr);
+}
+
+RECT WorkAreaOfMonitor(GdkMonitor* monitor) {
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
 }  // namespace
@@ -86,11 +106,6 @@ void GtkHost::SetIcons(HWND top, const base::IconImage* big, const base::IconIma
   if (GtkTopLevel* window = Find(top)) window->SetIcons(big, small);
 }
 
-void GtkHost::SetEnabled(HWND, bool) {
-  // Nothing to do: a disabled window's input still reaches the window
-  // system, which refuses it and brings the modal window above it forward.
-}
-
 void GtkHost::SetMinimized(HWND top, bool minimized) {
   if (GtkTopLevel* window = Find(top)) window->SetMinimized(minimized);
 }
@@ -156,10 +171,7 @@ RECT GtkHost::WorkArea() {
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
   if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
     monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return RECT{0, 0, 640, 480};
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+  return monitor ? WorkAreaOfMonitor(monitor) : RECT{0, 0, 640, 480};
 }
 
 RECT GtkHost::WorkAreaOf(HWND top) {
@@ -175,10 +187,7 @@ RECT GtkHost::WorkAreaOf(HWND top) {
         gdk_display_get_monitor_at_point(display, static_cast<int>(client.left + client.right) / 2,
                                          static_cast<int>(client.top + client.bottom) / 2);
   }
-  if (!monitor) return WorkArea();
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+  return monitor ? WorkAreaOfMonitor(monitor) : WorkArea();
 }
 
 std::optional<RECT> GtkHost::FrameMargins(HWND top) {
@@ -224,6 +233,7 @@ void GtkHost::AfterFirstFrame(std::function<void()> then) {
 void GtkHost::FramePainted() {
   if (m_framePainted) return;
   m_framePainted = true;
+  ReportFirstFrame();
   if (!m_afterFirstFrame) return;
   // Below the priority of GTK's own drawing and redrawing, so that the
   // frame is finished and sent first.

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/host/Host.h"
@@ -38,7 +40,9 @@ class GtkHost final : public Host {
   void MoveTopLevel(HWND top, const RECT& client) override;
   void SetCaption(HWND top, std::string_view caption) override;
   void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) override;
-  void SetEnabled(HWND top, bool enabled) override;
+  // SetEnabled keeps the default (nothing): a disabled window's input still
+  // reaches the window system, which refuses it and brings the modal window
+  // above it forward.
   void SetMinimized(HWND top, bool minimized) override;
   void Activate(HWND top) override;
   void Invalidate(HWND top) override;
@@ -76,10 +80,32 @@ class GtkHost final : public Host {
   void AfterFirstFrame(std::function<void()> then);
   // Called by a window each time it has been painted.
   void FramePainted();
-  // Counts signal handlers that are calling out to the sink, so windows
-  // destroyed meanwhile are freed only when none is.
-  void EnterCallback() { ++m_callbackDepth; }
-  void LeaveCallback() { --m_callbackDepth; }
+  // Keeps windows destroyed meanwhile from being freed while it lives: a
+  // signal handler that calls out to the sink may still be running on one.
+  class CallbackScope {
+   public:
+    explicit CallbackScope(GtkHost& host) : m_host(host) { ++m_host.m_callbackDepth; }
+    ~CallbackScope() { --m_host.m_callbackDepth; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+   private:
+    GtkHost& m_host;
+  };
+  // Calls the sink's `method` for `top` within a CallbackScope. False when
+  // there is no sink, else what the method returns (true when it returns
+  // nothing).
+  template <typename Result, typename... Params, typename... Args>
+  bool CallSink(Result (HostSink::*method)(HWND, Params...), HWND top, Args&&... args) {
+    if (!m_sink) return false;
+    const CallbackScope scope(*this);
+    if constexpr (std::is_void_v<Result>) {
+      (m_sink->*method)(top, std::forward<Args>(args)...);
+      return true;
+    } else {
+      return (m_sink->*method)(top, std::forward<Args>(args)...);
+    }
+  }
 
  private:
   GtkHost();

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include <utility>
 
+#include "platform/base/Utf8.h"
 #include "platform/host/gtk/GtkAccessible.h"
 #include "platform/host/gtk/GtkHost.h"
 #include "platform/host/gtk/KeyTranslation.h"
@@ -15,35 +14,6 @@
 namespace host {
 
 namespace {
-
-// Keeps the host from freeing destroyed windows while a handler is still
-// running on one of them.
-class CallbackScope {
- public:
-  explicit CallbackScope(GtkHost& host) : m_host(host) { m_host.EnterCallback(); }
-  ~CallbackScope() { m_host.LeaveCallback(); }
-  CallbackScope(const CallbackScope&) = delete;
-  CallbackScope& operator=(const CallbackScope&) = delete;
-
- private:
-  GtkHost& m_host;
-};
-
-// The pointer event's position, held buttons and modifiers from GDK's
-// state (the state before the event).
-PointerInput PointerFrom(unsigned state, POINT pt) {
-  PointerInput input;
-  input.x = pt.x;
-  input.y = pt.y;
-  if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
-  if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
-  input.modifiers = ModifiersOf(state, 0);  // no key of its own
-  return input;
-}
-
-int Pixel(double coordinate) {
-  return static_cast<int>(std::floor(coordinate));
-}
 
 GdkPixbuf* PixbufFromIcon(const base::IconImage& image) {
   cairo_surface_t* surface = render::CreateIconSurface(image);
@@ -55,10 +25,9 @@ GdkPixbuf* PixbufFromIcon(const base::IconImage& image) {
 }
 
 std::string Utf8FromUnicode(guint32 ch) {
-  if (ch == 0) return {};
-  char buffer[8] = {};
-  const int length = g_unichar_to_utf8(ch, buffer);
-  return std::string(buffer, static_cast<std::size_t>(length));
+  std::string text;
+  if (ch != 0) base::AppendUtf8(text, ch);
+  return text;
 }
 
 }  // namespace
@@ -103,15 +72,15 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
   g_signal_connect(m_im, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
 
   g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(m_area, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(m_area, "realize", G_CALLBACK(OnAreaRealize), this);
-  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyRelease), this);
-  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
@@ -182,7 +151,6 @@ void GtkTopLevel::Move(const RECT& client) {
   gtk_widget_set_size_request(m_area, width, height);
   gtk_window_resize(Window(), width, height);
   gtk_window_move(Window(), client.left, client.top);
-  m_origin = POINT{client.left, client.top};
 }
 
 void GtkTopLevel::SetCaption(std::string_view caption) {
@@ -230,81 +198,58 @@ void GtkTopLevel::AccessibleChanged(const AccessibleEvent& event) {
   if (m_accessible) m_accessible->Changed(event);
 }
 
-HostSink* GtkTopLevel::Sink() const {
-  return m_window ? m_host.Sink() : nullptr;
+template <typename Method, typename... Args>
+bool GtkTopLevel::Tell(Method method, Args&&... args) {
+  return m_window && m_host.CallSink(method, m_hwnd, std::forward<Args>(args)...);
 }
 
-namespace {
-
-// With VUSK_REPORT_FIRST_FRAME set, the moment the first window has been
-// painted is written to standard error as wall-clock nanoseconds, so that a
-// benchmark can measure start-up from outside the process.
-void ReportFirstFrame() {
-  static bool reported = false;
-  if (reported) return;
-  reported = true;
-  if (!std::getenv("VUSK_REPORT_FIRST_FRAME")) return;
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "first_frame_realtime_ns: %lld\n",
-               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-  std::fflush(stderr);
+PointerInput GtkTopLevel::PointerFrom(unsigned state, double xRoot, double yRoot) const {
+  // Under a grab GDK reports an event against the grab window but may keep
+  // the coordinates of the window the pointer was pressed in, so positions
+  // are taken from the screen position and this window's known origin.
+  PointerInput input;
+  input.x = static_cast<int>(std::floor(xRoot - m_client.left));
+  input.y = static_cast<int>(std::floor(yRoot - m_client.top));
+  if (state & GDK_BUTTON1_MASK) input.buttons |= kButtonLeft;
+  if (state & GDK_BUTTON3_MASK) input.buttons |= kButtonRight;
+  input.modifiers = ModifiersOf(state, 0);  // no key of its own
+  return input;
 }
-
-}  // namespace
 
 gboolean GtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  if (HostSink* sink = top->Sink()) {
-    CallbackScope scope(top->m_host);
-    sink->HostPaint(top->m_hwnd, cr);
-    ReportFirstFrame();
-    top->m_host.FramePainted();
-  }
+  if (top->Tell(&HostSink::HostPaint, cr)) top->m_host.FramePainted();
   return TRUE;
 }
 
-gboolean GtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+gboolean GtkTopLevel::OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
   // GTK follows the second press of a double click with a GDK_2BUTTON_PRESS
   // (and a third with GDK_3BUTTON_PRESS); the click counter already made
   // the second press the double click, so these extra events are dropped.
-  if (event->type != GDK_BUTTON_PRESS || (event->button != 1 && event->button != 3)) return TRUE;
-  const POINT pt = top->ClientPoint(event->x_root, event->y_root);
-  const bool isDouble = top->m_host.Clicks().Press(top, event->button, event->time, pt.x, pt.y);
-  HostSink* sink = top->Sink();
-  if (!sink) return TRUE;
-  PointerInput input = PointerFrom(event->state, pt);
-  input.action = isDouble ? PointerAction::DoubleClick : PointerAction::Press;
-  input.button = event->button == 1 ? PointerButton::Left : PointerButton::Right;
-  input.buttons |= event->button == 1 ? kButtonLeft : kButtonRight;
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
-  return TRUE;
-}
-
-gboolean GtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
-  auto* top = static_cast<GtkTopLevel*>(self);
-  HostSink* sink = top->Sink();
-  if (!sink || (event->button != 1 && event->button != 3)) return TRUE;
+  const bool press = event->type == GDK_BUTTON_PRESS;
+  if ((!press && event->type != GDK_BUTTON_RELEASE) || (event->button != 1 && event->button != 3))
+    return TRUE;
   const bool left = event->button == 1;
-  PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
-  input.action = PointerAction::Release;
+  const unsigned held = left ? kButtonLeft : kButtonRight;
+  PointerInput input = top->PointerFrom(event->state, event->x_root, event->y_root);
   input.button = left ? PointerButton::Left : PointerButton::Right;
-  input.buttons &= ~(left ? kButtonLeft : kButtonRight);
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
+  if (press) {
+    const bool isDouble =
+        top->m_host.Clicks().Press(top, event->button, event->time, input.x, input.y);
+    input.action = isDouble ? PointerAction::DoubleClick : PointerAction::Press;
+    input.buttons |= held;
+  } else {
+    input.action = PointerAction::Release;
+    input.buttons &= ~held;
+  }
+  top->Tell(&HostSink::HostPointer, input);
   return TRUE;
 }
 
 gboolean GtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  HostSink* sink = top->Sink();
-  if (!sink) return TRUE;
-  const PointerInput input =
-      PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
+  top->Tell(&HostSink::HostPointer, top->PointerFrom(event->state, event->x_root, event->y_root));
   return TRUE;
 }
 
@@ -327,30 +272,23 @@ gboolean GtkTopLevel::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self)
     }
     default: break;
   }
-  HostSink* sink = top->Sink();
-  if (!sink || notches == 0) return TRUE;
-  PointerInput input = PointerFrom(event->state, top->ClientPoint(event->x_root, event->y_root));
+  if (notches == 0) return TRUE;
+  PointerInput input = top->PointerFrom(event->state, event->x_root, event->y_root);
   input.action = PointerAction::Wheel;
   input.wheel = notches;
-  CallbackScope scope(top->m_host);
-  sink->HostPointer(top->m_hwnd, input);
+  top->Tell(&HostSink::HostPointer, input);
   return TRUE;
 }
 
-gboolean GtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-  static_cast<GtkTopLevel*>(self)->HandleKey(event, true);
+gboolean GtkTopLevel::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  static_cast<GtkTopLevel*>(self)->HandleKey(event, event->type == GDK_KEY_PRESS);
   // Always handled here: GTK's own key bindings (F10, mnemonics) must not act.
-  return TRUE;
-}
-
-gboolean GtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
-  static_cast<GtkTopLevel*>(self)->HandleKey(event, false);
   return TRUE;
 }
 
 void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   if (!m_window) return;
-  CallbackScope scope(m_host);
+  const GtkHost::CallbackScope scope(m_host);
 
   UINT vk = VirtualKeyFromKeyval(event->keyval);
   if (vk == 0) {
@@ -375,21 +313,19 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   m_held.clear();
   const bool consumed = gtk_im_context_filter_keypress(m_im, event);
   m_filtering = false;
-  const std::string held = std::move(m_held);
-  m_held.clear();
+  const std::string held = std::exchange(m_held, {});
 
   std::set<unsigned>& down = m_host.KeysDown();
-  HostSink* sink = Sink();
   if (press) {
     const bool plainKey =
         !consumed ||
         (!held.empty() && held == Utf8FromUnicode(gdk_keyval_to_unicode(event->keyval)));
-    if (plainKey && vk != 0 && sink) {
+    if (plainKey && vk != 0 && m_window && m_host.Sink()) {
       down.insert(vk);
-      sink->HostKey(m_hwnd, vk, true, modifiers);
+      Tell(&HostSink::HostKey, vk, true, modifiers);
     }
-  } else if (vk != 0 && down.erase(vk) && sink) {
-    sink->HostKey(m_hwnd, vk, false, modifiers);
+  } else if (vk != 0 && down.erase(vk)) {
+    Tell(&HostSink::HostKey, vk, false, modifiers);
   }
   if (!held.empty()) SendText(held);
 }
@@ -399,19 +335,13 @@ void GtkTopLevel::SendText(const std::string& text) {
     m_held += text;
     return;
   }
-  HostSink* sink = Sink();
-  if (!sink || text.empty()) return;
-  CallbackScope scope(m_host);
-  sink->HostText(m_hwnd, render::SanitizedText(text).Text());
+  if (!text.empty()) Tell(&HostSink::HostText, render::SanitizedText(text).Text());
 }
 
 void GtkTopLevel::SendPreedit(const std::string& text) {
   if (text == m_preedit) return;
   m_preedit = text;
-  HostSink* sink = Sink();
-  if (!sink) return;
-  CallbackScope scope(m_host);
-  sink->HostPreedit(m_hwnd, render::SanitizedText(text).Text());
+  Tell(&HostSink::HostPreedit, render::SanitizedText(text).Text());
 }
 
 void GtkTopLevel::OnCommit(GtkIMContext*, gchar* text, gpointer self) {
@@ -426,19 +356,16 @@ void GtkTopLevel::OnPreeditChanged(GtkIMContext* context, gpointer self) {
   static_cast<GtkTopLevel*>(self)->SendPreedit(preedit);
 }
 
-gboolean GtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+gboolean GtkTopLevel::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  gtk_im_context_focus_in(top->m_im);
-  top->ReportActive(true);
-  return FALSE;
-}
-
-gboolean GtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* top = static_cast<GtkTopLevel*>(self);
-  gtk_im_context_focus_out(top->m_im);
-  // Keys held while the focus leaves never send their release here.
-  top->m_host.KeysDown().clear();
-  top->ReportActive(false);
+  if (event->in) {
+    gtk_im_context_focus_in(top->m_im);
+  } else {
+    gtk_im_context_focus_out(top->m_im);
+    // Keys held while the focus leaves never send their release here.
+    top->m_host.KeysDown().clear();
+  }
+  top->ReportActive(event->in != 0);
   return FALSE;
 }
 
@@ -447,17 +374,7 @@ void GtkTopLevel::ReportActive(bool active) {
   // open menu moves the focus without deactivating the menu's owner.
   if (m_kind == TopLevelKind::PopupMenu || m_host.PopupGrabHeld() || active == m_active) return;
   m_active = active;
-  if (HostSink* sink = Sink()) {
-    CallbackScope scope(m_host);
-    sink->HostActivated(m_hwnd, active);
-  }
-}
-
-POINT GtkTopLevel::ClientPoint(double xRoot, double yRoot) const {
-  // Under a grab GDK reports an event against the grab window but may keep
-  // the coordinates of the window the pointer was pressed in, so positions
-  // are taken from the screen position and this window's known origin.
-  return POINT{Pixel(xRoot - m_origin.x), Pixel(yRoot - m_origin.y)};
+  Tell(&HostSink::HostActivated, active);
 }
 
 gboolean GtkTopLevel::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
@@ -466,10 +383,7 @@ gboolean GtkTopLevel::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoi
   const bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   if (minimized == top->m_minimized) return FALSE;
   top->m_minimized = minimized;
-  if (HostSink* sink = top->Sink()) {
-    CallbackScope scope(top->m_host);
-    sink->HostMinimized(top->m_hwnd, minimized);
-  }
+  top->Tell(&HostSink::HostMinimized, minimized);
   return FALSE;
 }
 
@@ -484,23 +398,13 @@ void GtkTopLevel::ReportOrigin() {
   int x = 0;
   int y = 0;
   gdk_window_get_origin(client, &x, &y);
-  if (x == m_origin.x && y == m_origin.y) return;
-  m_origin = POINT{x, y};
+  if (x == m_client.left && y == m_client.top) return;
   m_client = RECT{x, y, x + (m_client.right - m_client.left), y + (m_client.bottom - m_client.top)};
-  if (m_kind == TopLevelKind::PopupMenu) return;
-  if (HostSink* sink = Sink()) {
-    CallbackScope scope(m_host);
-    sink->HostMoved(m_hwnd, x, y);
-  }
+  if (m_kind != TopLevelKind::PopupMenu) Tell(&HostSink::HostMoved, x, y);
 }
 
 gboolean GtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* top = static_cast<GtkTopLevel*>(self);
-  HostSink* sink = top->Sink();
-  if (sink) {
-    CallbackScope scope(top->m_host);
-    sink->HostCloseRequest(top->m_hwnd);
-  }
+  static_cast<GtkTopLevel*>(self)->Tell(&HostSink::HostCloseRequest);
   // The window system decides what closing means; GTK never destroys it.
   return TRUE;
 }
@@ -521,7 +425,7 @@ void GtkTopLevel::OnWindowRealize(GtkWidget* widget, gpointer self) {
   if (top->m_modal) gdk_window_set_modal_hint(window, TRUE);
   // Ask the window manager for exactly the frame the window has: a title,
   // a window menu and a close box, minimising only with a minimise box.
-  const int minimize = top->m_minimizeBox ? 1 : 0;
+  const bool minimize = top->m_minimizeBox;
   gdk_window_set_functions(window, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE |
                                                               (minimize ? GDK_FUNC_MINIMIZE : 0)));
   gdk_window_set_decorations(

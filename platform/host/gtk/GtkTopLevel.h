@@ -27,14 +27,14 @@ class GtkTopLevel {
   GtkTopLevel(const GtkTopLevel&) = delete;
   GtkTopLevel& operator=(const GtkTopLevel&) = delete;
 
-  HWND Hwnd() const { return m_hwnd; }
   TopLevelKind Kind() const { return m_kind; }
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
   // The GDK window of the client area, once realised.
   GdkWindow* ClientWindow() const;
   // The GDK window of the whole window while it is on screen, else nullptr.
   GdkWindow* ShownWindow() const;
-  // The client rectangle in screen pixels, as last placed or reported.
+  // The client rectangle in screen pixels, as last placed or reported (the
+  // origin that pointer positions are measured from).
   RECT Client() const { return m_client; }
   // How far the window manager's frame reaches beyond the client area on
   // each side, once the window is on screen.
@@ -43,7 +43,6 @@ class GtkTopLevel {
   // Stops all signals and destroys the GTK window; the object itself may
   // still be on the stack of a signal handler, so GtkHost frees it later.
   void Retire();
-  bool Retired() const { return m_window == nullptr; }
 
   void Show(bool show);
   void Move(const RECT& client);
@@ -58,15 +57,14 @@ class GtkTopLevel {
   void AccessibleChanged(const AccessibleEvent& event);
 
  private:
+  // OnButton, OnKey and OnFocus serve both directions: press and release,
+  // focus in and out.
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
-  static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
-  static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
   static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
-  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
-  static gboolean OnKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer self);
-  static gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus* event, gpointer self);
-  static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
@@ -81,9 +79,13 @@ class GtkTopLevel {
   void SendPreedit(const std::string& text);
   void ReportOrigin();
   void ReportActive(bool active);
-  // The client pixel of a screen position.
-  POINT ClientPoint(double xRoot, double yRoot) const;
-  HostSink* Sink() const;
+  // A pointer event at a screen position, in client pixels, with the held
+  // buttons and modifiers of GDK's state (the state before the event).
+  PointerInput PointerFrom(unsigned state, double xRoot, double yRoot) const;
+  // Calls the sink's `method` for this window while it is up; false when
+  // nothing was called (see GtkHost::CallSink).
+  template <typename Method, typename... Args>
+  bool Tell(Method method, Args&&... args);
 
   GtkHost& m_host;
   HWND m_hwnd;
@@ -97,7 +99,6 @@ class GtkTopLevel {
   std::unique_ptr<AccessibleTree> m_accessible;
   bool m_minimized = false;
   bool m_active = false;
-  POINT m_origin;       // the client area's top-left on the screen
   double m_scroll = 0;  // smooth scrolling not yet sent, in notches
   std::string m_preedit;
   // While a key is offered to the input method, what it commits is held

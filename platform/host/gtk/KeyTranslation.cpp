@@ -7,20 +7,34 @@ namespace host {
 
 namespace {
 
-// The kMod* bit that a modifier key itself stands for, or 0.
-unsigned ModifierOfKey(unsigned keyval) {
-  switch (keyval) {
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return kModShift;
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return kModControl;
-    case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R:
-    case GDK_KEY_Meta_L:
-    case GDK_KEY_Meta_R: return kModAlt;
-    default: return 0;
-  }
-}
+// The keys with names rather than characters, each with the keyvals that
+// stand for it (a keypad key for the key it stands for when NumLock is
+// off); a shorter list ends in zeros, which are no keyval.
+struct NamedKey {
+  UINT vk;
+  unsigned keyvals[4];
+};
+constexpr NamedKey kNamedKeys[] = {
+    {VK_LEFT, {GDK_KEY_Left, GDK_KEY_KP_Left}},
+    {VK_RIGHT, {GDK_KEY_Right, GDK_KEY_KP_Right}},
+    {VK_UP, {GDK_KEY_Up, GDK_KEY_KP_Up}},
+    {VK_DOWN, {GDK_KEY_Down, GDK_KEY_KP_Down}},
+    {VK_HOME, {GDK_KEY_Home, GDK_KEY_KP_Home}},
+    {VK_END, {GDK_KEY_End, GDK_KEY_KP_End}},
+    {VK_PRIOR, {GDK_KEY_Page_Up, GDK_KEY_KP_Page_Up}},
+    {VK_NEXT, {GDK_KEY_Page_Down, GDK_KEY_KP_Page_Down}},
+    {VK_TAB, {GDK_KEY_Tab, GDK_KEY_KP_Tab, GDK_KEY_ISO_Left_Tab}},
+    {VK_RETURN, {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter}},
+    {VK_ESCAPE, {GDK_KEY_Escape}},
+    {VK_BACK, {GDK_KEY_BackSpace}},
+    {VK_DELETE, {GDK_KEY_Delete, GDK_KEY_KP_Delete}},
+    {VK_INSERT, {GDK_KEY_Insert, GDK_KEY_KP_Insert}},
+    {VK_SPACE, {GDK_KEY_space, GDK_KEY_KP_Space}},
+    {VK_APPS, {GDK_KEY_Menu}},
+    {VK_SHIFT, {GDK_KEY_Shift_L, GDK_KEY_Shift_R}},
+    {VK_CONTROL, {GDK_KEY_Control_L, GDK_KEY_Control_R}},
+    {VK_MENU, {GDK_KEY_Alt_L, GDK_KEY_Alt_R, GDK_KEY_Meta_L, GDK_KEY_Meta_R}},
+};
 
 }  // namespace
 
@@ -30,52 +44,21 @@ UINT VirtualKeyFromKeyval(unsigned keyval) {
   if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return '0' + (keyval - GDK_KEY_0);
   if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return '0' + (keyval - GDK_KEY_KP_0);
   if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
-  switch (keyval) {
-    case GDK_KEY_Left:
-    case GDK_KEY_KP_Left: return VK_LEFT;
-    case GDK_KEY_Right:
-    case GDK_KEY_KP_Right: return VK_RIGHT;
-    case GDK_KEY_Up:
-    case GDK_KEY_KP_Up: return VK_UP;
-    case GDK_KEY_Down:
-    case GDK_KEY_KP_Down: return VK_DOWN;
-    case GDK_KEY_Home:
-    case GDK_KEY_KP_Home: return VK_HOME;
-    case GDK_KEY_End:
-    case GDK_KEY_KP_End: return VK_END;
-    case GDK_KEY_Page_Up:
-    case GDK_KEY_KP_Page_Up: return VK_PRIOR;
-    case GDK_KEY_Page_Down:
-    case GDK_KEY_KP_Page_Down: return VK_NEXT;
-    case GDK_KEY_Tab:
-    case GDK_KEY_KP_Tab:
-    case GDK_KEY_ISO_Left_Tab: return VK_TAB;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return VK_RETURN;
-    case GDK_KEY_Escape: return VK_ESCAPE;
-    case GDK_KEY_BackSpace: return VK_BACK;
-    case GDK_KEY_Delete:
-    case GDK_KEY_KP_Delete: return VK_DELETE;
-    case GDK_KEY_Insert:
-    case GDK_KEY_KP_Insert: return VK_INSERT;
-    case GDK_KEY_space:
-    case GDK_KEY_KP_Space: return VK_SPACE;
-    case GDK_KEY_Menu: return VK_APPS;
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return VK_SHIFT;
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return VK_CONTROL;
-    case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R:
-    case GDK_KEY_Meta_L:
-    case GDK_KEY_Meta_R: return VK_MENU;
-    default: return 0;
-  }
+  for (const NamedKey& key : kNamedKeys)
+    for (unsigned named : key.keyvals)
+      if (named != 0 && named == keyval) return key.vk;
+  return 0;
 }
 
 unsigned ModifiersOf(unsigned gdkState, unsigned keyval) {
-  unsigned modifiers = ModifierOfKey(keyval);
+  // A modifier key counts as held in its own event.
+  unsigned modifiers = 0;
+  switch (VirtualKeyFromKeyval(keyval)) {
+    case VK_SHIFT: modifiers = kModShift; break;
+    case VK_CONTROL: modifiers = kModControl; break;
+    case VK_MENU: modifiers = kModAlt; break;
+    default: break;
+  }
   if (gdkState & GDK_SHIFT_MASK) modifiers |= kModShift;
   if (gdkState & GDK_CONTROL_MASK) modifiers |= kModControl;
   if (gdkState & GDK_MOD1_MASK) modifiers |= kModAlt;

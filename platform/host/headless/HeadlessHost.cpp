@@ -10,7 +10,7 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(RECT workArea, double dpi) : m_workArea(workArea), m_dpi(dpi) {}
+HeadlessHost::HeadlessHost(RECT workArea, double dpi) : m_monitors{workArea}, m_dpi(dpi) {}
 
 void HeadlessHost::Then(Step step) {
   m_script.push_back(std::move(step));
@@ -102,8 +102,7 @@ void HeadlessHost::RightClick(HWND top, int x, int y) {
 }
 
 void HeadlessHost::KeyDown(HWND top, UINT vk, unsigned modifiers) {
-  if (!m_sink) return;
-  m_sink->HostKey(top, vk, true, modifiers);
+  if (m_sink) m_sink->HostKey(top, vk, true, modifiers);
 }
 
 void HeadlessHost::KeyUp(HWND top, UINT vk, unsigned modifiers) {
@@ -124,10 +123,7 @@ void HeadlessHost::CloseRequest(HWND top) {
 }
 
 void HeadlessHost::SetIconified(HWND top, bool minimized) {
-  auto it = m_windows.find(top);
-  if (it == m_windows.end()) return;
-  it->second.minimized = minimized;
-  if (m_sink) m_sink->HostMinimized(top, minimized);
+  if (m_sink && Find(top)) m_sink->HostMinimized(top, minimized);
 }
 
 const HeadlessHost::TopLevel* HeadlessHost::Find(HWND top) const {
@@ -160,11 +156,7 @@ bool HeadlessHost::WritePng(HWND top, const std::string& path, double scale) {
 }
 
 void HeadlessHost::CreateTopLevel(const TopLevelInfo& info) {
-  TopLevel t;
-  t.info = info;
-  t.caption = info.caption;
-  t.client = info.client;
-  m_windows[info.hwnd] = t;
+  m_windows[info.hwnd] = TopLevel{info, info.caption, info.client};
   m_order.push_back(info.hwnd);
 }
 
@@ -195,17 +187,9 @@ void HeadlessHost::SetIcons(HWND top, const base::IconImage* big, const base::Ic
   }
 }
 
-void HeadlessHost::SetEnabled(HWND top, bool enabled) {
-  if (auto it = m_windows.find(top); it != m_windows.end()) it->second.enabled = enabled;
-}
-
-void HeadlessHost::SetMinimized(HWND top, bool minimized) {
-  if (auto it = m_windows.find(top); it != m_windows.end()) it->second.minimized = minimized;
-}
-
 RECT HeadlessHost::WorkAreaOf(HWND top) {
   const TopLevel* window = Find(top);
-  if (!window) return m_workArea;
+  if (!window) return WorkArea();
   // The monitor that shows most of the window, as a desktop picks it.
   const RECT& c = window->client;
   auto overlap = [&c](const RECT& area) {
@@ -213,15 +197,9 @@ RECT HeadlessHost::WorkAreaOf(HWND top) {
     const long height = std::min(c.bottom, area.bottom) - std::max(c.top, area.top);
     return width > 0 && height > 0 ? static_cast<long long>(width) * height : 0LL;
   };
-  RECT best = m_workArea;
-  long long most = overlap(m_workArea);
-  for (const RECT& area : m_monitors) {
-    if (overlap(area) > most) {
-      most = overlap(area);
-      best = area;
-    }
-  }
-  return best;
+  // The first of equals: the primary monitor when none shows any of it.
+  return *std::max_element(m_monitors.begin(), m_monitors.end(),
+                           [&](const RECT& a, const RECT& b) { return overlap(a) < overlap(b); });
 }
 
 }  // namespace host

@@ -30,8 +30,6 @@ class HeadlessHost : public Host {
     std::string caption;
     RECT client;
     bool shown = false;
-    bool enabled = true;
-    bool minimized = false;
     const base::IconImage* bigIcon = nullptr;
     const base::IconImage* smallIcon = nullptr;
   };
@@ -89,8 +87,6 @@ class HeadlessHost : public Host {
   void MoveTopLevel(HWND top, const RECT& client) override;
   void SetCaption(HWND top, std::string_view caption) override;
   void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) override;
-  void SetEnabled(HWND top, bool enabled) override;
-  void SetMinimized(HWND top, bool minimized) override;
   void Activate(HWND top) override { m_active = top; }
   void Invalidate(HWND) override {}
   void GrabPointer(HWND top) override { m_grab = top; }
@@ -98,7 +94,7 @@ class HeadlessHost : public Host {
     m_textCursorWindow = top;
     m_textCursor = caret;
   }
-  RECT WorkArea() override { return m_workArea; }
+  RECT WorkArea() override { return m_monitors.front(); }
   // The work area of the monitor that shows most of `top`'s client area;
   // the primary monitor's when none shows any of it.
   RECT WorkAreaOf(HWND top) override;
@@ -136,8 +132,7 @@ class HeadlessHost : public Host {
   std::map<HWND, TopLevel> m_windows;
   std::vector<HWND> m_order;
   std::deque<Step> m_script;
-  RECT m_workArea;
-  std::vector<RECT> m_monitors;
+  std::vector<RECT> m_monitors;  // the primary monitor's work area first
   double m_dpi;
   HWND m_active = nullptr;
   HWND m_grab = nullptr;
