@@ -175,6 +175,8 @@ void CStdioFile::Append(const char* bytes, size_t count) {
 }
 
 int CStdioFile::WriteOut() {
+  // Reads call this before every line; with nothing buffered it is a no-op.
+  if (m_writeUsed == 0) return 0;
   const int err = WriteAll(m_writeBuffer.data(), m_writeUsed);
   m_writeUsed = 0;
   return err;
