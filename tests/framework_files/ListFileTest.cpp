@@ -17,18 +17,11 @@
 #include "platform/fs/FileSystem.h"
 #include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
+#include "tests/framework_files/Entries.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/TestDirectory.h"
 
 namespace {
-
-using Entries = std::vector<std::string>;
-
-Entries ToVector(const CStringArray& array) {
-  Entries out;
-  for (const CString& entry : array) out.push_back(entry.str());
-  return out;
-}
 
 CStringArray ToArray(const Entries& entries) {
   CStringArray out;
