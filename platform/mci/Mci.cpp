@@ -45,6 +45,12 @@ void UsePresetHolding(bool on) {
 std::vector<std::string> HeldPresets() {
   return MciSystem::Instance().HeldPresets();
 }
+void RecordSelectedPresets(bool on) {
+  MciSystem::Instance().RecordSelectedPresets(on);
+}
+std::vector<std::string> SelectedPresets() {
+  return MciSystem::Instance().SelectedPresets();
+}
 unsigned long long SoundFontReadsWhileRendering() {
   return Synthesizer::SoundFontReadsWhileRendering();
 }

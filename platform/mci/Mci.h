@@ -70,6 +70,12 @@ void UseSoundFont(const std::string& path);
 void UsePresetHolding(bool on);
 // The presets held, as "bank:program", ordered by SoundFont, bank and program.
 std::vector<std::string> HeldPresets();
+// Whether to note every preset that playing selects (off at start); turning
+// it on forgets what was noted.
+void RecordSelectedPresets(bool on);
+// The presets selected while noting, as "bank:program", in the order of
+// HeldPresets, each once.
+std::vector<std::string> SelectedPresets();
 // How long the samples of songs no longer playing stay loaded once all is
 // silent; nullopt restores the default.
 void UsePresetLinger(std::optional<std::chrono::milliseconds> linger);

@@ -91,12 +91,9 @@ void MciSystem::UsePresetLinger(std::optional<std::chrono::milliseconds> linger)
 }
 
 std::vector<PresetKey> MciSystem::Needs(const Device& device) const {
-  std::vector<PresetUse> uses = device.presets;
-  // Every reset of the synthesizer, at each play and stop, puts each channel
-  // on its default preset; held, they are never loaded there.
-  uses.push_back({0, 0, false});
-  uses.push_back({0, 0, true});
-  return m_synthesizer.Resolve(uses);
+  // The scan includes the power-on defaults that every reset of the
+  // synthesizer, at each play and stop, selects.
+  return m_synthesizer.Resolve(device.presets);
 }
 
 void MciSystem::ReleaseUnneeded() {
@@ -338,13 +335,27 @@ void MciSystem::UsePresetHolding(bool on) {
   m_synthesizer.SetHolding(on);
 }
 
+namespace {
+
+// Presets as "bank:program", in the order of the keys, each once.
+std::vector<std::string> Names(const std::set<PresetKey>& keys) {
+  std::vector<std::string> names;
+  for (const PresetKey& key : keys) {
+    names.push_back(std::to_string(key.bank) + ":" + std::to_string(key.program));
+  }
+  return names;
+}
+
+}  // namespace
+
 std::vector<std::string> MciSystem::HeldPresets() {
   std::lock_guard lock(m_mutex);
-  std::vector<std::string> held;
-  for (const PresetKey& key : m_synthesizer.Held()) {
-    held.push_back(std::to_string(key.bank) + ":" + std::to_string(key.program));
-  }
-  return held;
+  return Names(m_synthesizer.Held());
+}
+
+std::vector<std::string> MciSystem::SelectedPresets() const {
+  const std::vector<PresetKey> selections = m_sequencer.Selections();
+  return Names({selections.begin(), selections.end()});
 }
 
 void MciSystem::UseOfflineRendering(bool offline) {

@@ -67,6 +67,8 @@ class MciSystem {
   void UsePresetLinger(std::optional<std::chrono::milliseconds> linger);
   void UsePresetHolding(bool on);
   std::vector<std::string> HeldPresets();
+  void RecordSelectedPresets(bool on) { m_sequencer.RecordSelections(on); }
+  std::vector<std::string> SelectedPresets() const;
   void UseOfflineRendering(bool offline);
   void UseAudioDrivers(const std::vector<std::string>& drivers);
   void RenderFrames(int frames, float* left, float* right);

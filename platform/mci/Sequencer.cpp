@@ -20,6 +20,14 @@ constexpr int kMaxBuffers = 16;
 
 void Sequencer::Attach(fluid_synth_t* synth, int sampleRate) {
   std::lock_guard lock(m_mutex);
+  if (synth != m_synth) {
+    // The master volume scales the level the settings gave, not the gain
+    // that the last song's master volume left.
+    double gain = 0.2;
+    if (synth != nullptr)
+      fluid_settings_getnum(fluid_synth_get_settings(synth), "synth.gain", &gain);
+    m_output.Attach(synth, static_cast<float>(gain));
+  }
   m_synth = synth;
   m_sampleRate = sampleRate > 0 ? sampleRate : 44100;
 }
@@ -27,6 +35,18 @@ void Sequencer::Attach(fluid_synth_t* synth, int sampleRate) {
 void Sequencer::Detach() {
   std::lock_guard lock(m_mutex);
   m_synth = nullptr;
+  m_output.Attach(nullptr, 0.0f);
+}
+
+void Sequencer::RecordSelections(bool on) {
+  std::lock_guard lock(m_mutex);
+  m_selections.clear();
+  m_output.RecordSelections(on ? &m_selections : nullptr);
+}
+
+std::vector<PresetKey> Sequencer::Selections() const {
+  std::lock_guard lock(m_mutex);
+  return m_selections;
 }
 
 std::int64_t Sequencer::FrameOf(std::int64_t us) const {
@@ -65,9 +85,10 @@ void Sequencer::Play(std::shared_ptr<const MidiSong> song, DWORD deviceId, HWND 
     }
     return;
   }
-  // Each song starts from the synthesizer's initial state: programs,
-  // controllers and pitch bend of the song before do not carry over.
-  if (m_synth != nullptr) fluid_synth_system_reset(m_synth);
+  // Each song starts from the module's power-on state: mode, programs,
+  // controllers, tuning and master volume of the song before do not carry
+  // over.
+  if (m_synth != nullptr) m_module.PowerOn();
   m_playing = true;
   m_notifyWindow = notifyWindow;
 }
@@ -124,28 +145,6 @@ int Sequencer::RenderCallback(void* data, int len, int nfx, float* fx[], int nou
   return FLUID_OK;
 }
 
-void Sequencer::Send(const MidiEvent& event) {
-  const int channel = event.status & 0x0F;
-  switch (event.status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(m_synth, channel, event.data1); break;
-    case 0x90: fluid_synth_noteon(m_synth, channel, event.data1, event.data2); break;
-    case 0xA0: fluid_synth_key_pressure(m_synth, channel, event.data1, event.data2); break;
-    case 0xB0: fluid_synth_cc(m_synth, channel, event.data1, event.data2); break;
-    case 0xC0: fluid_synth_program_change(m_synth, channel, event.data1); break;
-    case 0xD0: fluid_synth_channel_pressure(m_synth, channel, event.data1); break;
-    case 0xE0: fluid_synth_pitch_bend(m_synth, channel, event.data1 | (event.data2 << 7)); break;
-    case 0xF0:
-      if (event.status == 0xF0 && event.extra < m_song->sysex.size()) {
-        const SysexSpan& span = m_song->sysex[event.extra];
-        fluid_synth_sysex(m_synth,
-                          reinterpret_cast<const char*>(m_song->sysexData.data() + span.offset),
-                          static_cast<int>(span.length), nullptr, nullptr, nullptr, 0);
-      }
-      break;
-    default: break;
-  }
-}
-
 void Sequencer::Synthesize(int offset, int len, int nfx, float* fx[], int nout, float* out[]) {
   if (len <= 0 || nout < 2) return;
   std::array<float*, kMaxBuffers> outs{};
@@ -177,7 +176,7 @@ void Sequencer::Render(int len, int nfx, float* fx[], int nout, float* out[]) {
       const std::vector<MidiEvent>& events = m_song->events;
       for (;;) {
         while (m_nextEvent < events.size() && FrameOf(events[m_nextEvent].timeUs) <= m_frame) {
-          Send(events[m_nextEvent++]);
+          m_module.Send(events[m_nextEvent++], *m_song);
         }
         if (m_nextEvent == events.size() && m_frame >= m_endFrame) {
           m_playing = false;

@@ -15,6 +15,8 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/mci/MidiSong.h"
+#include "platform/mci/SoundModule.h"
+#include "platform/mci/SynthOutput.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,13 +38,17 @@ class Sequencer {
  public:
   using NoticeSink = void (*)(const Notice& notice);
 
-  explicit Sequencer(NoticeSink sink) : m_sink(sink) {}
+  explicit Sequencer(NoticeSink sink) : m_sink(sink), m_module(m_output) {}
 
   using Observer = void (*)(const float* left, const float* right, int frames);
 
   void Attach(fluid_synth_t* synth, int sampleRate);
   // Sees every rendered period; for benchmarks and tests.
   void SetObserver(Observer observer) { m_observer.store(observer); }
+  // Whether to note every preset that playing selects, for tests; turning
+  // it on forgets what was noted before.
+  void RecordSelections(bool on);
+  std::vector<PresetKey> Selections() const;
   void Detach();
 
   // Whether a song would end the moment it starts: nothing to send and no
@@ -73,7 +79,6 @@ class Sequencer {
 
  private:
   std::int64_t FrameOf(std::int64_t us) const;
-  void Send(const MidiEvent& event);
   void Synthesize(int offset, int len, int nfx, float* fx[], int nout, float* out[]);
   void StopLocked(std::vector<Notice>& notices);
 
@@ -82,6 +87,10 @@ class Sequencer {
   mutable std::mutex m_mutex;
   fluid_synth_t* m_synth = nullptr;
   int m_sampleRate = 44100;
+  // The song's events reach the synthesizer through the module.
+  SynthOutput m_output;
+  SoundModule m_module;
+  std::vector<PresetKey> m_selections;
 
   std::shared_ptr<const MidiSong> m_song;
   DWORD m_deviceId = 0;

@@ -11,9 +11,6 @@
 namespace mci {
 namespace {
 
-// The bank FluidSynth gives drum kits.
-constexpr int kDrumBank = 128;
-
 std::atomic<std::uint64_t> g_reads{0};
 std::atomic<std::uint64_t> g_readsWhileRendering{0};
 thread_local int t_rendering = 0;
@@ -48,20 +45,6 @@ fluid_long_long_t TellFile(void* handle) {
 
 void Report(const std::string& line) {
   std::fprintf(stderr, "vusk: %s\n", line.c_str());
-}
-
-// The preset the synthesizer finds for a bank and program: the first
-// SoundFont of the stack, from the top, that has it.
-bool Find(fluid_synth_t* synth, int bank, int program, PresetKey& key) {
-  const int count = fluid_synth_sfcount(synth);
-  for (int i = 0; i < count; ++i) {
-    fluid_sfont_t* font = fluid_synth_get_sfont(synth, static_cast<unsigned>(i));
-    if (font != nullptr && fluid_sfont_get_preset(font, bank, program) != nullptr) {
-      key = {fluid_sfont_get_id(font), bank, program};
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -228,16 +211,10 @@ void Synthesizer::Create() {
 
 std::vector<PresetKey> Synthesizer::Resolve(const std::vector<PresetUse>& uses) const {
   std::vector<PresetKey> keys;
-  if (m_synth == nullptr) return keys;
   for (const PresetUse& use : uses) {
-    PresetKey key;
-    // The synthesizer's own fallbacks: a drum kit it lacks becomes kit 0, a
-    // melodic program the bank lacks is taken from bank 0, else program 0.
-    const bool found =
-        use.drum ? (Find(m_synth, kDrumBank, use.program, key) || Find(m_synth, kDrumBank, 0, key))
-                 : (Find(m_synth, use.bank, use.program, key) ||
-                    Find(m_synth, 0, use.program, key) || Find(m_synth, 0, 0, key));
-    if (found) keys.push_back(key);
+    if (const std::optional<PresetKey> key = SynthOutput::Resolve(m_synth, use)) {
+      keys.push_back(*key);
+    }
   }
   return keys;
 }

@@ -16,7 +16,8 @@
 // and sending its audio out to AudioOutput.
 
 #include "platform/mci/MciError.h"
-#include "platform/mci/PresetScan.h"
+#include "platform/mci/PresetUse.h"
+#include "platform/mci/SynthOutput.h"
 
 #include <compare>
 #include <condition_variable>
@@ -31,16 +32,6 @@ typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace mci {
-
-// A preset as the synthesizer finds it: the SoundFont that holds it and its
-// bank and program there.
-struct PresetKey {
-  int soundFont = 0;
-  int bank = 0;
-  int program = 0;
-
-  auto operator<=>(const PresetKey&) const = default;
-};
 
 class Synthesizer {
  public:
@@ -88,9 +79,8 @@ class Synthesizer {
   // The audio driver the settings ask for first; "" for none.
   std::string PreferredDriver() const;
 
-  // The presets that the synthesizer would choose for the uses, following
-  // its fallbacks for a bank or program no SoundFont has. Uses that find
-  // nothing at all are left out.
+  // The presets that the uses resolve to (see SynthOutput::Resolve); uses
+  // that find nothing at all are left out.
   std::vector<PresetKey> Resolve(const std::vector<PresetUse>& uses) const;
   // Loads the samples of each preset not yet held, and keeps them loaded
   // until released, whatever channels select. Runs on the caller's thread.

@@ -3,7 +3,6 @@
 // them. The real synthesizer renders offline with the small GM SoundFont.
 
 #include "platform/mci/Mci.h"
-#include "platform/mci/PresetScan.h"
 
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
@@ -18,74 +17,6 @@
 namespace {
 
 using namespace miditest;
-using mci::MidiEvent;
-using mci::MidiSong;
-using mci::PresetUse;
-
-MidiEvent At(std::int64_t ms, std::initializer_list<int> bytes) {
-  MidiEvent event;
-  event.timeUs = ms * 1000;
-  auto it = bytes.begin();
-  event.status = static_cast<std::uint8_t>(*it++);
-  if (it != bytes.end()) event.data1 = static_cast<std::uint8_t>(*it++);
-  if (it != bytes.end()) event.data2 = static_cast<std::uint8_t>(*it++);
-  return event;
-}
-
-constexpr PresetUse Melodic(int bank, int program) {
-  return {bank, program, false};
-}
-constexpr PresetUse Drums(int kit) {
-  return {0, kit, true};
-}
-
-TEST(PresetScanTest, FindsWhatEachChannelSelects) {
-  struct Case {
-    const char* name;
-    std::vector<MidiEvent> events;
-    std::vector<PresetUse> expected;
-  };
-  const Case cases[] = {
-      {"nothing played", {}, {}},
-      {"a note before any program change plays the default",
-       {At(0, {0x90, 60, 100}), At(0, {0x93, 60, 100})},
-       {Melodic(0, 0)}},
-      {"a note of velocity 0 is a release and plays nothing", {At(0, {0x90, 60, 0})}, {}},
-      {"program changes, each preset once",
-       {At(0, {0xC0, 48}), At(0, {0xC1, 48}), At(10, {0xC0, 33}), At(20, {0x90, 60, 90})},
-       {Melodic(0, 33), Melodic(0, 48)}},
-      {"the default and then a change on the same channel",
-       {At(0, {0x90, 60, 90}), At(500, {0xC0, 48}), At(500, {0x90, 62, 90})},
-       {Melodic(0, 0), Melodic(0, 48)}},
-      {"a note after the program change plays no default",
-       {At(0, {0xC2, 24}), At(10, {0x92, 60, 90})},
-       {Melodic(0, 24)}},
-      {"a bank select takes effect at the next program change",
-       {At(0, {0xB0, 0, 8}), At(0, {0xC0, 4}), At(10, {0xB0, 0, 0}), At(20, {0xC0, 5}),
-        At(30, {0xB1, 0, 16}), At(40, {0x91, 60, 90})},
-       {Melodic(0, 0), Melodic(0, 5), Melodic(8, 4)}},
-      {"bank select least significant byte is not part of the bank",
-       {At(0, {0xB0, 32, 3}), At(0, {0xC0, 7})},
-       {Melodic(0, 7)}},
-      {"channel 10 plays drum kits, whatever the bank",
-       {At(0, {0x99, 36, 100}), At(10, {0xB9, 0, 8}), At(10, {0xC9, 25})},
-       {Drums(0), Drums(25)}},
-      {"other channels are melodic, channel 16 too",
-       {At(0, {0x9F, 36, 100}), At(0, {0x98, 36, 100})},
-       {Melodic(0, 0)}},
-      {"a system exclusive message may reset every channel to its default",
-       {At(0, {0xC0, 48}), At(0, {0xF0})},
-       {Melodic(0, 0), Drums(0), Melodic(0, 48)}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MidiSong song;
-    song.events = c.events;
-    song.lengthUs = 1000000;
-    EXPECT_EQ(mci::ScanPresets(song), c.expected);
-  }
-}
-
 // 480 ticks a quarter note at 120 beats a minute: 960 ticks a second.
 constexpr std::uint32_t kSecond = 960;
 
