@@ -24,6 +24,11 @@ bool IsTag(const std::uint8_t* p, const char* tag) {
   return std::memcmp(p, tag, 4) == 0;
 }
 
+std::uint32_t ReadLittleEndian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
 std::int64_t ClampTime(long double us) {
   if (!(us < static_cast<long double>(SmfReader::kMaxTimeUs))) return SmfReader::kMaxTimeUs;
   if (us < 0) return 0;
@@ -35,10 +40,32 @@ std::int64_t ClampTime(long double us) {
 SmfStatus SmfReader::Read(std::span<const std::uint8_t> bytes, MidiSong& song) {
   song = MidiSong{};
   if (bytes.size() > kMaxFileSize) return SmfStatus::TooLarge;
+  if (const SmfStatus status = UnwrapRmid(bytes); status != SmfStatus::Ok) return status;
   SmfReader reader(bytes);
   const SmfStatus status = reader.ReadFile(song);
   if (status != SmfStatus::Ok) song = MidiSong{};
   return status;
+}
+
+SmfStatus SmfReader::UnwrapRmid(std::span<const std::uint8_t>& bytes) {
+  if (bytes.size() < 4 || !IsTag(bytes.data(), "RIFF")) return SmfStatus::Ok;
+  if (bytes.size() < 12) return SmfStatus::Truncated;
+  if (!IsTag(bytes.data() + 8, "RMID")) return SmfStatus::NotMidi;
+  // The RIFF header's own length is often wrong in files made by old
+  // tools, so the chunks are walked to the end of the bytes present.
+  std::size_t pos = 12;
+  while (bytes.size() - pos >= 8) {
+    const std::uint32_t length = ReadLittleEndian(bytes.data() + pos + 4);
+    const std::size_t remaining = bytes.size() - pos - 8;
+    if (IsTag(bytes.data() + pos, "data")) {
+      if (length > remaining) return SmfStatus::Truncated;
+      bytes = bytes.subspan(pos + 8, length);
+      return SmfStatus::Ok;
+    }
+    if (length >= remaining) break;
+    pos += 8 + std::size_t{length} + (length & 1);
+  }
+  return SmfStatus::NotMidi;
 }
 
 SmfStatus SmfReader::ReadFile(MidiSong& song) {

@@ -24,6 +24,9 @@
 // - Only complete system exclusive messages (F0 ... F7 in one event) are
 //   kept; continuation packets (F7 events) and meta events other than tempo
 //   and end of track are dropped.
+// - An RMID file (a RIFF file of form "RMID") is read as the Standard MIDI
+//   File in its "data" chunk; its other chunks are skipped (each padded to
+//   an even length, as RIFF has it). Any other RIFF file is not MIDI.
 
 #include "platform/mci/MidiSong.h"
 
@@ -63,6 +66,8 @@ class SmfReader {
  private:
   explicit SmfReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
 
+  // The Standard MIDI File inside an RMID file's bytes, or why there is none.
+  static SmfStatus UnwrapRmid(std::span<const std::uint8_t>& bytes);
   SmfStatus ReadFile(MidiSong& song);
   SmfStatus ReadTrack(std::size_t begin, std::size_t end, MidiSong& song);
   SmfStatus ReadVarLen(std::size_t& pos, std::size_t end, std::uint32_t& value) const;

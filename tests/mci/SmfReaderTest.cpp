@@ -160,3 +160,62 @@ TEST(SmfReaderTest, RefusesInputAboveTheSizeCap) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes LittleEndian32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+// A RIFF chunk, padded to an even length.
+Bytes RiffChunk(const char* tag, const Bytes& body) {
+  Bytes chunk =
+      Cat({Bytes(tag, tag + 4), LittleEndian32(static_cast<std::uint32_t>(body.size())), body});
+  if (body.size() % 2 != 0) chunk.push_back(0);
+  return chunk;
+}
+
+Bytes Riff(const char* form, const Bytes& chunks) {
+  return RiffChunk("RIFF", Cat({Bytes(form, form + 4), chunks}));
+}
+
+TEST(SmfReaderTest, RmidFilesAreReadFromTheirDataChunk) {
+  // An odd-length song, so that its chunk is padded too.
+  const Bytes smf = Cat({Header(0, 1, 96), Track(Cat({Ev(0, {0xC0, 5}), Ev(0, {0x90, 60, 100}),
+                                                      Ev(96, {0x80, 60, 0}), EndOfTrack()}))});
+  ASSERT_EQ(smf.size() % 2, 1u);
+  const std::vector<Row> expected = Rows(ReadOk(smf));
+  const Bytes info = RiffChunk("LIST", Cat({Bytes{'I', 'N', 'F', 'O'}, RiffChunk("INAM", {'x'})}));
+  const Bytes dataChunk = RiffChunk("data", smf);
+  const Bytes whole = Riff("RMID", dataChunk);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    SmfStatus status;
+  } cases[] = {
+      {"data alone", Riff("RMID", dataChunk), SmfStatus::Ok},
+      {"an odd-length chunk first", Riff("RMID", Cat({RiffChunk("DISP", {1, 2, 3}), dataChunk})),
+       SmfStatus::Ok},
+      {"chunks on both sides", Riff("RMID", Cat({info, dataChunk, info})), SmfStatus::Ok},
+      {"a RIFF length too small, as old tools wrote",
+       Cat({Bytes{'R', 'I', 'F', 'F'}, LittleEndian32(4), Bytes{'R', 'M', 'I', 'D'}, dataChunk}),
+       SmfStatus::Ok},
+      {"a wave file is no MIDI", Riff("WAVE", RiffChunk("data", {0, 0})), SmfStatus::NotMidi},
+      {"no data chunk", Riff("RMID", info), SmfStatus::NotMidi},
+      {"RMID cut inside its data", Bytes(whole.begin(), whole.end() - 10), SmfStatus::Truncated},
+      {"a data chunk that holds no MIDI", Riff("RMID", RiffChunk("data", {'a', 'b', 'c', 'd'})),
+       SmfStatus::NotMidi},
+      {"a RIFF header cut short", Bytes{'R', 'I', 'F', 'F', 0, 0}, SmfStatus::Truncated},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiSong song;
+    ASSERT_EQ(SmfReader::Read(c.bytes, song), c.status);
+    if (c.status == SmfStatus::Ok) {
+      EXPECT_EQ(Rows(song), expected);
+    }
+  }
+}
+
+}  // namespace
