@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,15 @@ std::optional<double> ReadGain(std::string_view value) {
     return std::nullopt;
   }
   return gain;
+}
+
+std::optional<int> ReadSampleRate(std::string_view value) {
+  int rate = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rate);
+  if (error != std::errc() || end != value.data() + value.size() || rate < 8000 || rate > 96000) {
+    return std::nullopt;
+  }
+  return rate;
 }
 
 bool IsDriverName(std::string_view value) {
@@ -169,6 +179,12 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
         (name == "reverb" ? settings.reverb : settings.chorus) = on;
       } else {
         why = "on or off";
+      }
+    } else if (name == "sample-rate") {
+      if (const std::optional<int> rate = ReadSampleRate(value)) {
+        settings.sampleRate = rate;
+      } else {
+        why = "a whole number from 8000 to 96000";
       }
     } else if (name == "audio-driver") {
       if (IsDriverName(value)) {

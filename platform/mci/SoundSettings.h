@@ -10,6 +10,8 @@
 //   reverb = on                     on or off
 //   chorus = off                    on or off
 //   audio-driver = pulseaudio       a FluidSynth audio driver, tried first
+//   sample-rate = 48000             frames a second, 8000 to 96000; the
+//                                   output's own rate wins where it has one
 //
 // Blanks around keys and values do not count; everything else in a value
 // does, so a path may hold blanks and # signs. A line that cannot be read,
@@ -36,6 +38,7 @@ struct SoundSettings {
   std::optional<bool> reverb;
   std::optional<bool> chorus;
   std::string audioDriver;
+  std::optional<int> sampleRate;
 };
 
 // Where the files are looked for. Every absolute place of the system is

@@ -164,7 +164,7 @@ void Synthesizer::Create() {
     // loaded per preset (see Hold), never all at once.
     fluid_settings_setint(settings, "synth.midi-channels", 16);
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
+    fluid_settings_setnum(settings, "synth.sample-rate", sound.sampleRate.value_or(kSampleRate));
     fluid_settings_setint(settings, "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings, "audio.periods", kPeriods);
     if (sound.gain) fluid_settings_setnum(settings, "synth.gain", *sound.gain);
@@ -217,6 +217,24 @@ std::vector<PresetKey> Synthesizer::Resolve(const std::vector<PresetUse>& uses) 
     }
   }
   return keys;
+}
+
+int Synthesizer::FollowOutputRate() {
+  if (m_synth == nullptr || m_settings == nullptr) return m_sampleRate;
+  double rate = m_sampleRate;
+  fluid_settings_getnum(m_settings, "synth.sample-rate", &rate);
+  const int frames = static_cast<int>(rate + 0.5);
+  if (frames == m_sampleRate || frames <= 0) return m_sampleRate;
+    // Deprecated because a change cuts what sounds and restarts the effects;
+    // it happens only when an output opens, before anything plays.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  fluid_synth_set_sample_rate(m_synth, static_cast<float>(frames));
+#pragma GCC diagnostic pop
+  Report("the audio output runs at " + std::to_string(frames) + " frames a second");
+  std::lock_guard lock(m_mutex);
+  m_sampleRate = frames;
+  return frames;
 }
 
 void Synthesizer::Hold(const std::vector<PresetKey>& presets) {

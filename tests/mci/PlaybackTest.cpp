@@ -4,10 +4,13 @@
 #include "tests/mci/DamagedFiles.h"
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
+#include "tests/mci/SineSoundFont.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -247,6 +250,37 @@ TEST_F(PlaybackTest, ShutdownAbortsAPendingNotification) {
   RenderUntilNotified(FramesOf(2000));
   ASSERT_EQ(PostedLog().size(), 2u);
   ExpectPosted(1, MCI_NOTIFY_SUCCESSFUL);
+}
+
+TEST_F(PlaybackTest, TheSongCountsAndSoundsAtTheRateTheSettingsAsk) {
+  SineSoundFont font({{0, 0}, {128, 0}});
+  const std::filesystem::path config = std::filesystem::path(font.Path()).parent_path() / "config";
+  std::filesystem::create_directories(config / "vusk");
+  std::ofstream(config / "vusk" / "sound.conf")
+      << "soundfont = " << font.Path() << "\nsample-rate = 48000\n";
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  mci::testing::UseSoundFont("");
+
+  // One second: a note at key 69 for half of it.
+  TempFile file(Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 69, 100}), Ev(480, {0x80, 69, 0}),
+                                                   EndOfTrack(480)}))}));
+  Open(file);
+  ASSERT_EQ(Send("play myseq notify", FakeWindow(kWindow)), 0u);
+  EXPECT_EQ(mci::testing::SampleRate(), 48000);
+  const std::vector<float> samples = Render(24000);
+  EXPECT_NEAR(MeasureFrequency(samples, 2400, 24000, 48000), font.Frequency(0, 0, 69), 0.5);
+  RenderUntilNotified(48000);
+  ASSERT_EQ(PostedLog().size(), 1u);
+  EXPECT_GE(PostedLog()[0].frame, 48000);
+  EXPECT_LT(PostedLog()[0].frame, 48000 + kPeriod);
+
+  if (previous.empty()) {
+    unsetenv("XDG_CONFIG_HOME");
+  } else {
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+  }
 }
 
 TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {

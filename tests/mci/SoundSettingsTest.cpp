@@ -27,6 +27,7 @@ TEST(SoundSettingsTest, ReadsGoodLinesAndSkipsEachBadOneWithOneMessage) {
       {"reverb = off", true},
       {"chorus = ON", true},
       {"audio-driver = pulseaudio", true},
+      {"sample-rate = 48000", true},
       {"# soundfont = /commented/out.sf2", true},
       {"   ", true},
       {"soundfont = /a/notes.txt", false},
@@ -37,6 +38,9 @@ TEST(SoundSettingsTest, ReadsGoodLinesAndSkipsEachBadOneWithOneMessage) {
       {"gain = 0.5x", false},
       {"gain = nan", false},
       {"reverb = maybe", false},
+      {"sample-rate = 7999", false},
+      {"sample-rate = 96001", false},
+      {"sample-rate = 44100.5", false},
       {"audio-driver = pulse audio", false},
       {"volume = 3", false},
       {"just some words", false},
@@ -56,10 +60,11 @@ TEST(SoundSettingsTest, ReadsGoodLinesAndSkipsEachBadOneWithOneMessage) {
   EXPECT_EQ(settings.reverb, false);
   EXPECT_EQ(settings.chorus, true);
   EXPECT_EQ(settings.audioDriver, "pulseaudio");
+  EXPECT_EQ(settings.sampleRate, 48000);
   ASSERT_EQ(problems.size(), bad);
   // Each message names the file and the line.
-  EXPECT_EQ(problems[0].rfind("sound.conf:9: ", 0), 0u) << problems[0];
-  EXPECT_EQ(problems.back().rfind("sound.conf:19: ", 0), 0u) << problems.back();
+  EXPECT_EQ(problems[0].rfind("sound.conf:10: ", 0), 0u) << problems[0];
+  EXPECT_EQ(problems.back().rfind("sound.conf:23: ", 0), 0u) << problems.back();
 }
 
 TEST(SoundSettingsTest, ALaterValueReplacesAnEarlierOneAndABadOneKeepsIt) {
