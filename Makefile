@@ -29,10 +29,11 @@ test-release: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure --timeout 600 -j$(JOBS) -LE realwindow
 
-# The MIDI file reader under libFuzzer (clang) for a fixed number of inputs.
+# The MIDI file reader, and the whole path from reader to synthesizer, under
+# libFuzzer (clang) for a fixed number of inputs each.
 test-fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUSK_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target smf_reader_fuzz
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target smf_reader_fuzz sound_module_fuzz
 	cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
 
 test: test-release test-asan test-fuzz

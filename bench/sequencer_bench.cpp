@@ -22,12 +22,21 @@
 //                            the driver is closed, so this should be ~0)
 //   close_open_play_ms       the three commands the program sends between two
 //                            songs (real driver only)
+//   open_1m_events_ms        the open command for a file of a million events
+//                            (reading it and finding the presets it selects),
+//                            the median of five
+//   sound_module_ns_per_event  the sound module's own cost, per event, of
+//                            taking that file's events (as the scan at open
+//                            does, with nothing behind it), the median of five
 // The song is built here; nothing is read from outside but the SoundFont.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/PresetScan.h"
+#include "platform/mci/SmfReader.h"
 #include "platform/mci/Synthesizer.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -97,6 +106,62 @@ Bytes BenchSong() {
   Put32(file, static_cast<std::uint32_t>(track.size()));
   file.insert(file.end(), track.begin(), track.end());
   return file;
+}
+
+// A million events, as the densest real files have them: notes on all
+// sixteen channels with running status, a controller or a program change now
+// and then, and a GS system exclusive message every few thousand events.
+Bytes MillionEventSong() {
+  Bytes track;
+  std::uint32_t seed = 1;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>(seed >> 16);
+  };
+  int events = 0;
+  int lastStatus = -1;
+  while (events < 1000000) {
+    const int channel = next() % 16;
+    const int kind = next() % 64;
+    PutVarLen(track, static_cast<std::uint32_t>(next() % 4));
+    if (events % 4096 == 0) {
+      // GS: part 11 a rhythm part, then back; with its checksum.
+      const int value = (events / 4096) % 2;
+      Put(track, {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x1A, 0x15, value,
+                  (128 - (0x40 + 0x1A + 0x15 + value) % 128) % 128, 0xF7});
+      lastStatus = -1;
+    } else {
+      int status = 0x90 | channel;
+      Bytes data = {static_cast<std::uint8_t>(next() % 128),
+                    static_cast<std::uint8_t>(1 + next() % 127)};
+      if (kind == 0) {
+        status = 0xC0 | channel;
+        data.pop_back();
+      } else if (kind < 4) {
+        status = 0xB0 | channel;
+        data[0] = kind == 1 ? 0 : 7;
+      }
+      if (status != lastStatus) Put(track, {status});
+      lastStatus = status;
+      track.insert(track.end(), data.begin(), data.end());
+    }
+    ++events;
+  }
+  Put(track, {0x00, 0xFF, 0x2F, 0x00});
+
+  Bytes file;
+  Put(file, {'M', 'T', 'h', 'd'});
+  Put32(file, 6);
+  Put(file, {0, 0, 0, 1, 480 >> 8, 480 & 255});
+  Put(file, {'M', 'T', 'r', 'k'});
+  Put32(file, static_cast<std::uint32_t>(track.size()));
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 double Ms(Clock::duration d) {
@@ -213,6 +278,30 @@ int main() {
   }
   mci::testing::ObserveRendering(nullptr);
   mciSendStringA("close bench", nullptr, 0, nullptr);
+
+  const Bytes large = MillionEventSong();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(large.data()),
+             static_cast<std::streamsize>(large.size()));
+  std::vector<double> opens;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0) return 1;
+    opens.push_back(Ms(Clock::now() - start));
+    mciSendStringA("close bench", nullptr, 0, nullptr);
+  }
+  Print("open_1m_events_ms", Median(opens), "ms");
+  mci::MidiSong parsed;
+  if (mci::SmfReader::Read(large, parsed) != mci::SmfStatus::Ok) return 1;
+  std::vector<double> perEvent;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    const std::vector<mci::PresetUse> uses = mci::ScanPresets(parsed);
+    perEvent.push_back(Ms(Clock::now() - start) * 1e6 / static_cast<double>(parsed.events.size()));
+    if (uses.empty()) return 1;
+  }
+  Print("sound_module_ns_per_event", Median(perEvent), "ns");
+
   mci::Shutdown();
   unlink(path);
   return 0;
