@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace mci {
 
@@ -64,6 +65,11 @@ class ModuleOutput {
   // A channel message the synthesizer takes as it is: note off, key and
   // channel pressure, pitch bend, and controllers the module leaves to it.
   virtual void Pass(std::uint8_t /*status*/, std::uint8_t /*data1*/, std::uint8_t /*data2*/) {}
+  // A MIDI Tuning Standard message (universal, sub-ID 08h), which the
+  // synthesizer carries out itself; without its F0 and F7.
+  virtual void PassTuning(std::span<const std::uint8_t> /*bytes*/) {}
+  // The part plays in the tuning of that bank and program from now on.
+  virtual void SelectTuning(int /*part*/, int /*bank*/, int /*program*/) {}
   // Sets the part's offset of a generator, which applies to its sounding
   // voices at once and to every later one; the synthesizer's reset of all
   // controllers clears these offsets.

@@ -92,6 +92,7 @@ void SoundModule::ResetParts(ModuleMode mode) {
     part.pitchBendRange = 2;
     part.fineTune = 8192;
     part.coarseTune = 64;
+    part.tuningBank = 0;
     part.params.fill(64);
     part.drum = index == kDrumPart;
     if (mode == ModuleMode::Xg && part.drum) part.bankMsb = 127;
@@ -252,6 +253,14 @@ void SoundModule::DataEntry(int index, std::uint8_t msb, bool lsbOnly, std::uint
         part.coarseTune = msb;
         SendTuning(index);
         return;
+      case 3:
+        if (lsbOnly) return;
+        m_output.SelectTuning(index, part.tuningBank, msb);
+        return;
+      case 4:
+        if (lsbOnly) return;
+        part.tuningBank = msb;
+        return;
       default: return;
     }
   }
@@ -389,7 +398,12 @@ void SoundModule::Send(const MidiEvent& event, const MidiSong& song) {
 }
 
 void SoundModule::UniversalNonRealTime(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 4 || !IsDevice(bytes[1], true) || bytes[2] != 0x09) return;
+  if (bytes.size() < 4 || !IsDevice(bytes[1], true)) return;
+  if (bytes[2] == 0x08) {
+    m_output.PassTuning(bytes);
+    return;
+  }
+  if (bytes[2] != 0x09) return;
   switch (bytes[3]) {
     case 0x01: ResetParts(ModuleMode::Gm); break;
     case 0x02: ResetParts(ModuleMode::Gs); break;  // GM off: back to the native mode
@@ -399,6 +413,10 @@ void SoundModule::UniversalNonRealTime(std::span<const std::uint8_t> bytes) {
 }
 
 void SoundModule::UniversalRealTime(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= 4 && IsDevice(bytes[1], true) && bytes[2] == 0x08) {
+    m_output.PassTuning(bytes);
+    return;
+  }
   if (bytes.size() < 6 || !IsDevice(bytes[1], true) || bytes[2] != 0x04) return;
   const int value = bytes[4] | (bytes[5] << 7);
   switch (bytes[3]) {

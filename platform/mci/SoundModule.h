@@ -118,6 +118,8 @@ class SoundModule {
     // (semitones, centred on 64).
     std::uint16_t fineTune = 8192;
     std::uint8_t coarseTune = 64;
+    // The MIDI Tuning Standard tuning the part plays in (RPN 3 and 4).
+    std::uint8_t tuningBank = 0;
     std::array<std::uint8_t, kPartParamCount> params{};
     // Whether any key of drumKeys has a setting.
     bool keysChanged = false;

@@ -2,6 +2,9 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <array>
+
 namespace mci {
 
 static_assert(static_cast<int>(Generator::VibLfoToPitch) == GEN_VIBLFOTOPITCH);
@@ -111,6 +114,22 @@ void SynthOutput::Pass(std::uint8_t status, std::uint8_t data1, std::uint8_t dat
     case 0xE0: fluid_synth_pitch_bend(m_synth, channel, data1 | (data2 << 7)); break;
     default: break;
   }
+}
+
+void SynthOutput::PassTuning(std::span<const std::uint8_t> bytes) {
+  // The synthesizer takes universal messages addressed to every device; a
+  // copy on the stack readdresses it. The longest tuning message, a bulk
+  // dump of 128 keys, fits.
+  std::array<char, 1024> message{};
+  if (bytes.size() > message.size()) return;
+  std::copy(bytes.begin(), bytes.end(), message.begin());
+  message[1] = 0x7F;
+  fluid_synth_sysex(m_synth, message.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                    nullptr, 0);
+}
+
+void SynthOutput::SelectTuning(int part, int bank, int program) {
+  fluid_synth_activate_tuning(m_synth, part, bank, program, 1);
 }
 
 void SynthOutput::SetGenerator(int part, Generator generator, float amount) {

@@ -44,6 +44,8 @@ class SynthOutput : public ModuleOutput {
   void Select(int part, const PresetUse& use) override;
   void NoteOn(int part, int key, int velocity, const NoteTweak* tweak) override;
   void Pass(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+  void PassTuning(std::span<const std::uint8_t> bytes) override;
+  void SelectTuning(int part, int bank, int program) override;
   void SetGenerator(int part, Generator generator, float amount) override;
   void SetPitchBendRange(int part, int semitones) override;
   void SetMono(int part, bool mono) override;

@@ -225,6 +225,10 @@ TEST_F(SoundModulePlaybackTest, TuningReachesThePitch) {
        a * std::pow(2.0, 2.0 / 12)},
       {"drum key pitch +12 by NRPN", Cat({Cc(9, 99, 0x18), Cc(9, 98, 69), Cc(9, 6, 76)}), 9,
        2 * kit},
+      {"a MIDI Tuning Standard note change in the tuning the part selects",
+       Cat({Cc(0, 101, 0), Cc(0, 100, 4), Cc(0, 6, 0), Cc(0, 100, 3), Cc(0, 6, 5),
+            Sysex(0, {0x7F, 0x7F, 0x08, 0x02, 5, 1, 69, 81, 0, 0})}),
+       0, 2 * a},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
