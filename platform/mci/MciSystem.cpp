@@ -239,7 +239,8 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
       return error;
     }
     // The sequencer counts time in frames of the rate the output runs at.
-    m_sequencer.Attach(m_synthesizer.Synth(), m_synthesizer.FollowOutputRate());
+    m_sequencer.Attach(m_synthesizer.Synth(),
+                       m_synthesizer.FollowOutputRate(m_output.DriverName()));
   }
   m_sequencer.Play(device->song, device->id, command.Has(Keyword::Notify) ? callback : nullptr,
                    notices);

@@ -2,6 +2,7 @@
 
 #include "platform/mci/SoundSettings.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <atomic>
@@ -41,6 +42,32 @@ int CloseFile(void* handle) {
 
 fluid_long_long_t TellFile(void* handle) {
   return static_cast<fluid_long_long_t>(ftello(static_cast<std::FILE*>(handle)));
+}
+
+// The rate of the JACK server FluidSynth's driver has connected to, asked
+// through a short-lived client of our own; 0 if it cannot be asked. The JACK
+// library is the one the driver loaded, found at run time, so the program
+// does not depend on it.
+int JackServerRate() {
+  using ClientOpen = void* (*)(const char* name, int options, int* status, ...);
+  using ClientClose = int (*)(void* client);
+  using GetRate = std::uint32_t (*)(void* client);
+  void* library = dlopen("libjack.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return 0;
+  const auto open = reinterpret_cast<ClientOpen>(dlsym(library, "jack_client_open"));
+  const auto close = reinterpret_cast<ClientClose>(dlsym(library, "jack_client_close"));
+  const auto rate = reinterpret_cast<GetRate>(dlsym(library, "jack_get_sample_rate"));
+  int result = 0;
+  if (open != nullptr && close != nullptr && rate != nullptr) {
+    constexpr int kNoStartServer = 0x01;
+    int status = 0;
+    if (void* client = open("vusk-rate", kNoStartServer, &status); client != nullptr) {
+      result = static_cast<int>(rate(client));
+      close(client);
+    }
+  }
+  dlclose(library);
+  return result;
 }
 
 void Report(const std::string& line) {
@@ -219,14 +246,21 @@ std::vector<PresetKey> Synthesizer::Resolve(const std::vector<PresetUse>& uses) 
   return keys;
 }
 
-int Synthesizer::FollowOutputRate() {
+int Synthesizer::FollowOutputRate(const std::string& driver) {
   if (m_synth == nullptr || m_settings == nullptr) return m_sampleRate;
   double rate = m_sampleRate;
   fluid_settings_getnum(m_settings, "synth.sample-rate", &rate);
+  // FluidSynth's JACK driver sets the synthesizer to the server's rate but
+  // leaves the setting as it was, and offers no way to read the rate back;
+  // the server itself tells it.
+  if (driver == "jack") {
+    if (const int server = JackServerRate(); server > 0) rate = server;
+  }
   const int frames = static_cast<int>(rate + 0.5);
   if (frames == m_sampleRate || frames <= 0) return m_sampleRate;
     // Deprecated because a change cuts what sounds and restarts the effects;
-    // it happens only when an output opens, before anything plays.
+    // it happens only when an output opens, before anything plays. Where the
+    // driver has made the change already, making it again changes nothing.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   fluid_synth_set_sample_rate(m_synth, static_cast<float>(frames));

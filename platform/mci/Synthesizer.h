@@ -76,10 +76,10 @@ class Synthesizer {
   fluid_settings_t* Settings() const { return m_settings; }
   fluid_synth_t* Synth() const { return m_synth; }
   int SampleRate() const { return m_sampleRate; }
-  // Takes on the rate an audio output has just opened at (some drivers, as
-  // JACK's, run at their server's rate whatever was asked), so that the
-  // synthesizer renders at it; returns the rate now in force.
-  int FollowOutputRate();
+  // Takes on the rate the audio output of `driver` has just opened at (some
+  // drivers, as JACK's, run at their server's rate whatever was asked), so
+  // that the synthesizer renders at it; returns the rate now in force.
+  int FollowOutputRate(const std::string& driver);
   // The audio driver the settings ask for first; "" for none.
   std::string PreferredDriver() const;
 
