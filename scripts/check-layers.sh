@@ -3,7 +3,7 @@
 #   platform/base and platform/fs -> platform/render -> platform/host
 #   -> platform/win -> platform/framework
 #   -> the program (app, ui, playlist, playback, res)
-# platform/mci stands beside them and uses platform/base alone. A folder may
+# platform/mci stands beside them and uses platform/base and platform/fs alone. A folder may
 # include its own headers and those of any lower layer; no two folders may
 # include each other; only platform/host/gtk includes GTK and only
 # platform/mci includes FluidSynth. Tests and benchmarks may include anything.
@@ -44,7 +44,7 @@ while IFS= read -r file; do
     [ "$to" = none ] && continue
     [ "$to_dir" != "$from_dir" ] && echo "$from_dir $to_dir" >>"$edges"
     if [ "$from" = mci ]; then
-      [ "$to" = mci ] || [ "$to" = 0 ] || fail "$file includes $target: mci uses platform/base only"
+      [ "$to" = mci ] || [ "$to" = 0 ] || fail "$file includes $target: mci uses platform/base and platform/fs only"
     elif [ "$to" = mci ]; then
       [ "$from" = 5 ] || fail "$file includes $target: only the program uses mci"
     elif [ "$to" -gt "$from" ]; then

@@ -151,6 +151,26 @@ int FileSystem::ReadDirectory(const char* path, std::vector<DirectoryEntry>& ent
   return -1;
 }
 
+int FileSystem::OpenRegularForReading(const char* path) {
+  // Non-blocking, so that opening a pipe does not wait for its writer; on a
+  // regular file the flag changes nothing.
+  const int fd = Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+  if (fd < 0) return -1;
+  struct stat info {};
+  int error = 0;
+  if (Fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = EINVAL;
+  }
+  if (error == 0) return fd;
+  Close(fd);
+  errno = error;
+  return -1;
+}
+
 FileSystem& FileSystem::Current() {
   FileSystem* installed = g_current.load(std::memory_order_acquire);
   return installed ? *installed : RealFileSystem();

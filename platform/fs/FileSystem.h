@@ -53,6 +53,12 @@ class FileSystem {
   // `entries`.
   virtual int ReadDirectory(const char* path, std::vector<DirectoryEntry>& entries);
 
+  // Opens a file for reading only if it is a regular file, without ever
+  // waiting: a pipe without a writer, a device or a socket (or a link to
+  // one) is refused with errno EINVAL, a folder with EISDIR. Through Open
+  // and Fstat, so a test's file system sees both calls.
+  int OpenRegularForReading(const char* path);
+
   // The instance every file class uses; the real file system unless a test
   // has installed another.
   static FileSystem& Current();

@@ -2,8 +2,10 @@
 
 #include "platform/base/AsciiCase.h"
 
-#include <dirent.h>
+#include "platform/fs/FileSystem.h"
+
 #include <sys/stat.h>
+#include <climits>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace mci {
 namespace {
@@ -76,18 +76,17 @@ bool IsDriverName(std::string_view value) {
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return FileSystem::Current().Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The first SoundFont file of a folder in byte order of the names.
 std::string FirstSoundFontIn(const std::string& folder) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return {};
+  std::vector<DirectoryEntry> entries;
+  if (FileSystem::Current().ReadDirectory(folder.c_str(), entries) != 0) return {};
   std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir)) {
-    if (IsSoundFontName(entry->d_name)) names.emplace_back(entry->d_name);
+  for (const DirectoryEntry& entry : entries) {
+    if (IsSoundFontName(entry.name)) names.push_back(entry.name);
   }
-  closedir(dir);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     std::string path = folder;
@@ -96,6 +95,25 @@ std::string FirstSoundFontIn(const std::string& folder) {
     if (IsRegularFile(path)) return path;
   }
   return {};
+}
+
+// A value as a message shows it: control bytes as "?", and a long one cut
+// short (on a character boundary) with its length, so that a hostile file
+// cannot fill standard error.
+std::string Shown(std::string_view value) {
+  constexpr std::size_t kShown = 80;
+  std::string shown;
+  std::size_t end = std::min(value.size(), kShown);
+  // Back to the start of a UTF-8 character.
+  while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    shown += c < 0x20 || c == 0x7F ? '?' : value[i];
+  }
+  if (end < value.size()) shown += "... (" + std::to_string(value.size()) + " bytes)";
+  return shown;
 }
 
 // A line's key, if the line is a setting; comments and blank lines have none.
@@ -157,7 +175,14 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
     }
     const std::string name = Lower(key);
     if (value.empty()) {
-      problems.push_back(where + "\"" + std::string(key) + "\" has no value; skipped");
+      problems.push_back(where + "\"" + Shown(key) + "\" has no value; skipped");
+      continue;
+    }
+    // No setting's value can hold a NUL byte or be longer than a path: the
+    // system would cut the one and refuse the other.
+    if (value.find('\0') != std::string_view::npos || value.size() >= PATH_MAX) {
+      problems.push_back(where + "bad value for " + Shown(name) + ": \"" + Shown(value) +
+                         "\" (a NUL byte, or longer than a path); skipped");
       continue;
     }
     // Set when the value is bad: what the message says in brackets.
@@ -193,11 +218,11 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
         why = "a driver name";
       }
     } else {
-      problems.push_back(where + "unknown key \"" + std::string(key) + "\"; skipped");
+      problems.push_back(where + "unknown key \"" + Shown(key) + "\"; skipped");
     }
     if (why != nullptr) {
       std::string bad = where;
-      bad.append("bad value for ").append(name).append(": \"").append(value).append("\" (");
+      bad.append("bad value for ").append(name).append(": \"").append(Shown(value)).append("\" (");
       problems.push_back(bad.append(why).append("); skipped"));
     }
   }
@@ -205,22 +230,33 @@ SoundSettings ParseSoundSettings(std::string_view text, const std::string& sourc
 }
 
 SoundSettings LoadSoundSettings(const SoundPlaces& places, std::vector<std::string>& problems) {
+  FileSystem& fs = FileSystem::Current();
   for (const std::string& path : {places.UserFile(), places.SystemFile()}) {
     if (path.empty()) continue;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    // Opened without waiting and only if it is a file: a pipe named here
+    // would otherwise hold the synthesizer, and Play with it, for good.
+    const int fd = fs.OpenRegularForReading(path.c_str());
+    if (fd < 0) {
       if (errno == ENOENT || errno == ENOTDIR) continue;
-      problems.push_back(path + ": " + std::strerror(errno));
-      continue;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!S_ISREG(info.st_mode) || !file) {
-      problems.push_back(path + ": cannot be read; the settings in it are not used");
+      problems.push_back(
+          path + ": " +
+          (errno == EINVAL ? std::string("not a regular file") : std::strerror(errno)) +
+          "; the settings in it are not used");
       return {};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseSoundSettings(text.str(), path, problems);
+    std::string text;
+    char buffer[8192];
+    ssize_t got = 0;
+    while ((got = fs.Read(fd, buffer, sizeof buffer)) > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    const int error = errno;
+    fs.Close(fd);
+    if (got < 0) {
+      problems.push_back(path + ": " + std::strerror(error) + "; the settings in it are not used");
+      return {};
+    }
+    return ParseSoundSettings(text, path, problems);
   }
   return {};
 }

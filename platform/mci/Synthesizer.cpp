@@ -1,12 +1,16 @@
 #include "platform/mci/Synthesizer.h"
 
+#include "platform/fs/FileSystem.h"
 #include "platform/mci/SoundSettings.h"
 
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace mci {
@@ -16,32 +20,47 @@ std::atomic<std::uint64_t> g_reads{0};
 std::atomic<std::uint64_t> g_readsWhileRendering{0};
 thread_local int t_rendering = 0;
 
-// The file functions every SoundFont is read through.
+// The file functions every SoundFont is read through, by the file-system
+// seam. A handle is the file descriptor plus one, so that none is null.
 void* OpenFile(const char* path) {
-  return std::fopen(path, "rb");
+  // Only a regular file, opened without waiting: a pipe named as a
+  // SoundFont must not hold the synthesizer's creation, and Play with it.
+  const int fd = FileSystem::Current().OpenRegularForReading(path);
+  return fd < 0 ? nullptr : reinterpret_cast<void*>(static_cast<std::intptr_t>(fd) + 1);
+}
+
+int Descriptor(void* handle) {
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 1);
 }
 
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle) {
   g_reads.fetch_add(1, std::memory_order_relaxed);
   if (t_rendering > 0) g_readsWhileRendering.fetch_add(1, std::memory_order_relaxed);
   if (count < 0) return FLUID_FAILED;
-  const auto size = static_cast<std::size_t>(count);
-  return std::fread(buffer, 1, size, static_cast<std::FILE*>(handle)) == size ? FLUID_OK
-                                                                              : FLUID_FAILED;
+  auto* bytes = static_cast<char*>(buffer);
+  auto left = static_cast<std::size_t>(count);
+  while (left > 0) {
+    const ssize_t got = FileSystem::Current().Read(Descriptor(handle), bytes, left);
+    if (got <= 0) return FLUID_FAILED;
+    bytes += got;
+    left -= static_cast<std::size_t>(got);
+  }
+  return FLUID_OK;
 }
 
 int SeekFile(void* handle, fluid_long_long_t offset, int origin) {
-  return fseeko(static_cast<std::FILE*>(handle), static_cast<off_t>(offset), origin) == 0
-             ? FLUID_OK
-             : FLUID_FAILED;
+  return FileSystem::Current().Seek(Descriptor(handle), static_cast<off_t>(offset), origin) < 0
+             ? FLUID_FAILED
+             : FLUID_OK;
 }
 
 int CloseFile(void* handle) {
-  return std::fclose(static_cast<std::FILE*>(handle)) == 0 ? FLUID_OK : FLUID_FAILED;
+  return FileSystem::Current().Close(Descriptor(handle)) == 0 ? FLUID_OK : FLUID_FAILED;
 }
 
 fluid_long_long_t TellFile(void* handle) {
-  return static_cast<fluid_long_long_t>(ftello(static_cast<std::FILE*>(handle)));
+  return static_cast<fluid_long_long_t>(
+      FileSystem::Current().Seek(Descriptor(handle), 0, SEEK_CUR));
 }
 
 // The rate of the JACK server FluidSynth's driver has connected to, asked
@@ -148,6 +167,16 @@ bool Synthesizer::LoadSoundFonts(fluid_synth_t* synth, const std::vector<std::st
   // Each load goes on top of the stack, so the bottom one is loaded first.
   // No channel is given a preset yet, so no sample is read here.
   for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    // Checked here too, so that no loader of FluidSynth's is ever tried on
+    // a file that is not one.
+    const int fd = FileSystem::Current().OpenRegularForReading(it->c_str());
+    if (fd < 0) {
+      const int error = errno;
+      Report("cannot load the SoundFont " + *it + ": " +
+             (error == EINVAL ? std::string("not a regular file") : std::strerror(error)));
+      continue;
+    }
+    FileSystem::Current().Close(fd);
     if (fluid_synth_sfload(synth, it->c_str(), 0) == FLUID_FAILED) {
       Report("cannot load the SoundFont " + *it);
     } else {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,31 @@ inline BOOL RecordPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 inline HWND FakeWindow(std::uintptr_t n) {
   return reinterpret_cast<HWND>(n);
 }
+
+// Sets an environment variable for its lifetime and puts the old value back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_had = old != nullptr;
+    if (m_had) m_old = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (m_had) {
+      setenv(m_name, m_old.c_str(), 1);
+    } else {
+      unsetenv(m_name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* m_name;
+  bool m_had = false;
+  std::string m_old;
+};
 
 class MciFixture : public ::testing::Test {
  protected:

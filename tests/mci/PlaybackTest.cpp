@@ -258,9 +258,7 @@ TEST_F(PlaybackTest, TheSongCountsAndSoundsAtTheRateTheSettingsAsk) {
   std::filesystem::create_directories(config / "vusk");
   std::ofstream(config / "vusk" / "sound.conf")
       << "soundfont = " << font.Path() << "\nsample-rate = 48000\n";
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string previous = old != nullptr ? old : "";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const ScopedEnvironment environment("XDG_CONFIG_HOME", config.string());
   mci::testing::UseSoundFont("");
 
   // One second: a note at key 69 for half of it.
@@ -275,12 +273,6 @@ TEST_F(PlaybackTest, TheSongCountsAndSoundsAtTheRateTheSettingsAsk) {
   ASSERT_EQ(PostedLog().size(), 1u);
   EXPECT_GE(PostedLog()[0].frame, 48000);
   EXPECT_LT(PostedLog()[0].frame, 48000 + kPeriod);
-
-  if (previous.empty()) {
-    unsetenv("XDG_CONFIG_HOME");
-  } else {
-    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-  }
 }
 
 TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {

@@ -171,9 +171,7 @@ TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
   const auto useSoundFont = [&](const char* path) {
     std::ofstream(config / "vusk" / "sound.conf") << "# chosen\nsoundfont = " << path << "\n";
   };
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string previous = old != nullptr ? old : "";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const ScopedEnvironment environment("XDG_CONFIG_HOME", config.string());
   mci::testing::UseSoundFont("");
   useSoundFont(kTestSoundFont);
 
@@ -189,12 +187,6 @@ TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
   ASSERT_EQ(Send("play myseq"), 0u);
   EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "8:4", "128:0"}));
   EXPECT_GT(Rms(Render(mci::testing::SampleRate() / 2), 0, 100), 0.0);
-
-  if (previous.empty()) {
-    unsetenv("XDG_CONFIG_HOME");
-  } else {
-    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-  }
 }
 
 }  // namespace

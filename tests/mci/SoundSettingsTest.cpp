@@ -67,6 +67,23 @@ TEST(SoundSettingsTest, ReadsGoodLinesAndSkipsEachBadOneWithOneMessage) {
   EXPECT_EQ(problems.back().rfind("sound.conf:23: ", 0), 0u) << problems.back();
 }
 
+TEST(SoundSettingsTest, AValueNoFileCanHaveIsSkippedWithAShortMessage) {
+  const std::string huge = "/" + std::string(10u << 20, 'x') + ".sf2";
+  const std::string nul("/a/b\0c.sf2", 10);
+  std::vector<std::string> problems;
+  const SoundSettings settings = mci::ParseSoundSettings(
+      "soundfont = " + huge + "\nsoundfont = " + nul + "\n" + std::string(5000, 'k') + " = 1\n",
+      "f", problems);
+  EXPECT_TRUE(settings.soundFonts.empty());
+  ASSERT_EQ(problems.size(), 3u);
+  for (const std::string& problem : problems) {
+    EXPECT_LT(problem.size(), 300u) << problem.substr(0, 300);
+    EXPECT_EQ(problem.find('\0'), std::string::npos);
+  }
+  EXPECT_NE(problems[0].find("(10485765 bytes)"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("/a/b?c.sf2"), std::string::npos) << problems[1];
+}
+
 TEST(SoundSettingsTest, ALaterValueReplacesAnEarlierOneAndABadOneKeepsIt) {
   std::vector<std::string> problems;
   const SoundSettings settings =

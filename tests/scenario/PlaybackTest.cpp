@@ -10,6 +10,7 @@
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/mci/Mci.h"
+#include "tests/mci/FifoGuard.h"
 #include "tests/mci/MidiBytes.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"
@@ -334,6 +335,24 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
     p.Run();
     EXPECT_EQ(p.host.StepsLeft(), 0u);
   }
+}
+
+TEST(Playback, ASoundFontThatIsAPipeFailsThePlayAtOnceAndExitStillEndsTheProgram) {
+  ProgramHarness p;
+  miditest::FifoGuard fifo(p.dir + "pipe.sf2");
+  mci::testing::UseSoundFont(fifo.Path());
+  p.UseList({p.WriteSong("a.mid")});
+  const std::string list = ProgramHarness::ReadFile(p.listFile);
+  p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
+  p.Then([&] {
+    EXPECT_EQ(p.MessageBoxText(), "Midiファイルがオープンできません.");
+    p.Key(VK_RETURN);
+  });
+  p.Then([&] { p.Click(IDOK, p.Main()); });
+  p.Run();
+  EXPECT_EQ(p.host.StepsLeft(), 0u);
+  EXPECT_EQ(ProgramHarness::ReadFile(p.listFile), list);
+  EXPECT_FALSE(fifo.Rescued()) << "the pipe was waited on";
 }
 
 }  // namespace
