@@ -20,47 +20,40 @@ std::atomic<std::uint64_t> g_reads{0};
 std::atomic<std::uint64_t> g_readsWhileRendering{0};
 thread_local int t_rendering = 0;
 
-// The file functions every SoundFont is read through, by the file-system
-// seam. A handle is the file descriptor plus one, so that none is null.
+// The file functions every SoundFont is read through. The file is opened
+// through the file-system seam, only if it is a regular file and without
+// waiting: a pipe named as a SoundFont must not hold the synthesizer's
+// creation, and Play with it. It is then read through a buffered stream,
+// since the loader reads its tables a few bytes at a time.
 void* OpenFile(const char* path) {
-  // Only a regular file, opened without waiting: a pipe named as a
-  // SoundFont must not hold the synthesizer's creation, and Play with it.
   const int fd = FileSystem::Current().OpenRegularForReading(path);
-  return fd < 0 ? nullptr : reinterpret_cast<void*>(static_cast<std::intptr_t>(fd) + 1);
-}
-
-int Descriptor(void* handle) {
-  return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 1);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) FileSystem::Current().Close(fd);
+  return file;
 }
 
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle) {
   g_reads.fetch_add(1, std::memory_order_relaxed);
   if (t_rendering > 0) g_readsWhileRendering.fetch_add(1, std::memory_order_relaxed);
   if (count < 0) return FLUID_FAILED;
-  auto* bytes = static_cast<char*>(buffer);
-  auto left = static_cast<std::size_t>(count);
-  while (left > 0) {
-    const ssize_t got = FileSystem::Current().Read(Descriptor(handle), bytes, left);
-    if (got <= 0) return FLUID_FAILED;
-    bytes += got;
-    left -= static_cast<std::size_t>(got);
-  }
-  return FLUID_OK;
+  const auto size = static_cast<std::size_t>(count);
+  return std::fread(buffer, 1, size, static_cast<std::FILE*>(handle)) == size ? FLUID_OK
+                                                                              : FLUID_FAILED;
 }
 
 int SeekFile(void* handle, fluid_long_long_t offset, int origin) {
-  return FileSystem::Current().Seek(Descriptor(handle), static_cast<off_t>(offset), origin) < 0
-             ? FLUID_FAILED
-             : FLUID_OK;
+  return fseeko(static_cast<std::FILE*>(handle), static_cast<off_t>(offset), origin) == 0
+             ? FLUID_OK
+             : FLUID_FAILED;
 }
 
 int CloseFile(void* handle) {
-  return FileSystem::Current().Close(Descriptor(handle)) == 0 ? FLUID_OK : FLUID_FAILED;
+  return std::fclose(static_cast<std::FILE*>(handle)) == 0 ? FLUID_OK : FLUID_FAILED;
 }
 
 fluid_long_long_t TellFile(void* handle) {
-  return static_cast<fluid_long_long_t>(
-      FileSystem::Current().Seek(Descriptor(handle), 0, SEEK_CUR));
+  return static_cast<fluid_long_long_t>(ftello(static_cast<std::FILE*>(handle)));
 }
 
 // The rate of the JACK server FluidSynth's driver has connected to, asked
