@@ -7,7 +7,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: deps build build-asan run test test-release test-asan test-fuzz bench install uninstall tidy format clean
+.PHONY: deps build build-asan run test test-release test-asan test-fuzz test-deb deb bench install uninstall tidy format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +38,15 @@ test-fuzz: deps
 
 test: test-release test-asan test-fuzz
 
+# The Debian package, built with Debian's own tools into dist/.
+deb: deps
+	@bash scripts/build-deb.sh
+
+# Builds the package, checks it with lintian, installs it with apt, plays a
+# song from it as an unprivileged user and purges it again. Needs root.
+test-deb: deps
+	@bash tests/package/deb.sh
+
 bench: build
 	@bash bench/run.sh $(BUILD)
 
@@ -59,4 +68,4 @@ format:
 	@bash scripts/check-format.sh --fix
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) dist

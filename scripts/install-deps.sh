@@ -13,6 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils sox
   dbus-daemon dbus-bin at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0
   weston appstream
+  debhelper dpkg-dev lintian man-db
 )
 
 missing=()
