@@ -19,6 +19,8 @@
 #include "platform/mci/Mci.h"
 #include "ui/CPlayerDlg.h"
 
+#include <cstdlib>
+
 namespace {
 
 CPlayerApp* App() {
@@ -62,6 +64,14 @@ bool CPlayerDlg::OpenSong(const CString& path) {
 }
 
 void CPlayerDlg::OnPlay() {
+  // However the run ends, the media controls hear of it.
+  struct Published {
+    CPlayerDlg* dialog;
+    ~Published() {
+      if (!dialog->m_bContinue) dialog->m_nSounding = -1;
+      dialog->PublishMediaState();
+    }
+  } published{this};
   m_nNextSong = 0;
   // Play plays what the list file holds now, and writes it only to make it
   // when there is none: another window's change is never written over.
@@ -102,6 +112,12 @@ void CPlayerDlg::OnPlay() {
     GetDlgItem(IDC_STOP)->EnableWindow(TRUE);
     app->m_bSounding = TRUE;
     silentInARow = EndedAtOnce() ? silentInARow + 1 : 0;
+    m_nSounding = index;
+    char length[32] = {};
+    m_soundingLengthUs = mciSendStringA("status myseq length", length, sizeof length, nullptr) == 0
+                             ? std::atoll(length) * 1000
+                             : 0;
+    PublishMediaState();
 
     while (app->m_bSounding && m_bContinue) PumpOneMessage();
     if (!m_bContinue) return;
@@ -119,8 +135,10 @@ void CPlayerDlg::EndRunOnFailure() {
   // back to idle and Stop has nothing left to do.
   m_bContinue = FALSE;
   App()->m_bSounding = FALSE;
+  m_nSounding = -1;
   GetDlgItem(IDC_PLAY)->EnableWindow(TRUE);
   GetDlgItem(IDC_STOP)->EnableWindow(FALSE);
+  PublishMediaState();
 }
 
 void CPlayerDlg::RestWhileListUnchanged() {
@@ -172,4 +190,6 @@ void CPlayerDlg::OnStop() {
   GetDlgItem(IDC_STOP)->EnableWindow(FALSE);
   // The chosen-file field is empty now, and Add never adds an empty entry.
   GetDlgItem(IDC_ADD)->EnableWindow(FALSE);
+  m_nSounding = -1;
+  PublishMediaState();
 }

@@ -78,4 +78,5 @@ void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   if (kept != LB_ERR) m_listBox.SetCurSel(kept);
   if (keepSelection) GetDlgItem(IDC_DELETE)->EnableWindow(kept != LB_ERR);
   UpdateData(FALSE);
+  PublishMediaState();
 }

@@ -19,6 +19,7 @@ const afx::MessageEntry CPlayerDlg::kMessageEntries[] = {
     // dialog, the window menu) still end the song.
     afx::Message(MM_MCINOTIFY, &CPlayerDlg::OnMciNotify),
     afx::Message(WM_LISTFILE_CHANGED, &CPlayerDlg::OnListFileChanged),
+    afx::Message(WM_APPCOMMAND, &CPlayerDlg::OnAppCommand),
 };
 
 const afx::MessageMap CPlayerDlg::messageMap = {&CDialog::messageMap, kMessageEntries};
@@ -69,6 +70,7 @@ BOOL CPlayerDlg::OnInitDialog() {
   WatchPlaylist();
   LoadPlaylist();
   SavePlaylist();
+  PublishMediaState();
   return TRUE;
 }
 

@@ -44,6 +44,9 @@ class CPlayerDlg : public CDialog {
   // What every completion notification does, once: close the alias and
   // end the wait for the song.
   void SongNotified();
+  // Tells the desktop's media controls what plays now; nothing when that
+  // has not changed.
+  void PublishMediaState();
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -64,6 +67,9 @@ class CPlayerDlg : public CDialog {
   void OnChooseSoundFont();
   LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnListFileChanged(WPARAM wParam, LPARAM lParam);
+  // A command of the desktop's media controls: a press of the button it
+  // stands for, under the same rules.
+  LRESULT OnAppCommand(WPARAM wParam, LPARAM lParam);
 
   static const afx::MessageEntry kMessageEntries[];
   static const afx::MessageMap messageMap;
@@ -88,4 +94,8 @@ class CPlayerDlg : public CDialog {
   // Pumps messages while playback goes on and the playlist stays as it is.
   void RestWhileListUnchanged();
   bool m_aliasOpen = false;  // "myseq" is open and not yet closed
+  // The entry that sounds, for the media controls: its place in the list
+  // and its length; -1 while none does.
+  int m_nSounding = -1;
+  long long m_soundingLengthUs = 0;
 };

@@ -132,8 +132,24 @@ constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
+// A command of the desktop's media controls for the application: the
+// command is in the high word of lParam (with the device bits masked off).
+constexpr UINT WM_APPCOMMAND = 0x0319;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT MM_MCINOTIFY = 0x03B9;
+
+// The commands WM_APPCOMMAND carries.
+constexpr int APPCOMMAND_MEDIA_NEXTTRACK = 11;
+constexpr int APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
+constexpr int APPCOMMAND_MEDIA_STOP = 13;
+constexpr int APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+constexpr int APPCOMMAND_CLOSE = 31;
+constexpr int APPCOMMAND_MEDIA_PLAY = 46;
+constexpr int APPCOMMAND_MEDIA_PAUSE = 47;
+constexpr WORD FAPPCOMMAND_MASK = 0xF000;
+inline constexpr int GET_APPCOMMAND_LPARAM(LPARAM lParam) {
+  return static_cast<int>(HIWORD(static_cast<std::uintptr_t>(lParam)) & ~FAPPCOMMAND_MASK);
+}
 
 // Notification flags carried by MM_MCINOTIFY in wParam.
 constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 0x0001;

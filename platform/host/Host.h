@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/MediaState.h"
 #include "platform/base/Resources.h"
 #include "platform/base/WinTypes.h"
 #include "platform/host/Accessibility.h"
@@ -78,6 +79,11 @@ class HostSink {
   virtual bool HostAccessibleEdit(HWND, const AccessibleKey&, int, int, std::string_view, bool) {
     return false;
   }
+
+  // The desktop's media controls asked for an APPCOMMAND_* command.
+  virtual void HostMediaCommand(int /*command*/) {}
+  // The desktop's media controls asked to bring the player's window up.
+  virtual void HostMediaRaise() {}
 };
 
 enum class TopLevelKind { Dialog, PopupMenu };
@@ -140,6 +146,10 @@ class Host {
 
   virtual std::string GetClipboardText() { return {}; }
   virtual void SetClipboardText(std::string_view /*utf8*/) {}
+
+  // What the program plays changed; a host that offers the desktop's media
+  // controls (and keeps the machine awake while a run plays) shows it.
+  virtual void SetMediaState(const base::MediaState& /*state*/) {}
 
   // Something in the accessibility description of `top` changed; a host
   // that serves a screen reader passes it on.

@@ -3,6 +3,7 @@
 // framework are written against. All of them run on the UI thread, except
 // PostMessageA, which any thread may call.
 
+#include "platform/base/MediaState.h"
 #include "platform/base/Resources.h"
 #include "platform/base/WinTypes.h"
 
@@ -109,6 +110,12 @@ BOOL CenterWindowOver(HWND hwnd, HWND over);
 
 // Message boxes.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The desktop's media controls (media keys, the shell's player controls).
+// `hwnd` becomes the window their commands go to, as WM_APPCOMMAND, and
+// `state` what they show; while `hwnd` is disabled (a modal window is up)
+// they cannot start a run. A call with the same state does nothing.
+void SetMediaState(HWND hwnd, const base::MediaState& state);
 
 // Keyboard state of the last input event.
 constexpr int KEY_DOWN_BIT = 0x8000;

@@ -7,6 +7,7 @@
 
 #include "platform/base/Utf8.h"
 #include "platform/render/Renderer.h"
+#include "platform/win/MediaSession.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -198,6 +199,9 @@ class Sink : public host::HostSink {
                           std::string_view utf8, bool select) override {
     return AccessibleEdit(FromHandle(topHandle), key, start, end, utf8, select);
   }
+
+  void HostMediaCommand(int command) override { MediaCommand(command); }
+  void HostMediaRaise() override { MediaRaise(); }
 
  private:
   // The modifier keys held with the last key or pointer input; text

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/win/MediaSession.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
@@ -196,6 +197,7 @@ BOOL DestroyWindow(HWND hwnd) {
   bool topLevel = !w->IsChild();
   HWND owner = w->owner;
   if (w->parent && w->IsChild()) std::erase(w->parent->children, w);
+  win::MediaWindowChanged(w, true);
   // The focus leaves with the window it was in.
   if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle)))
     S().focus = nullptr;
@@ -286,6 +288,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1,
                         host::kAccEnabled, enable != FALSE);
   if (!w->IsChild() && host::GetHost()) host::GetHost()->SetEnabled(hwnd, enable != FALSE);
+  win::MediaWindowChanged(w);
   win::InvalidateTopLevel(w);
   return wasDisabled;
 }

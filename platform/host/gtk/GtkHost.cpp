@@ -55,7 +55,20 @@ std::unique_ptr<GtkHost> GtkHost::Create(int* argc, char*** argv) {
 
 GtkHost::GtkHost()
     : m_clicks(IntSetting("gtk-double-click-time", 400),
-               IntSetting("gtk-double-click-distance", 5)) {}
+               IntSetting("gtk-double-click-distance", 5)),
+      m_media(
+          [this](int command) {
+            if (!m_sink) return;
+            const CallbackScope scope(*this);
+            m_sink->HostMediaCommand(command);
+          },
+          [this] {
+            if (!m_sink) return;
+            const CallbackScope scope(*this);
+            m_sink->HostMediaRaise();
+          }) {
+  m_media.Start();
+}
 
 GtkHost::~GtkHost() {
   if (m_afterFirstFrameSource != 0) g_source_remove(m_afterFirstFrameSource);

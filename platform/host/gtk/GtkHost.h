@@ -17,6 +17,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/gtk/ClickCounter.h"
 #include "platform/host/gtk/FileMonitor.h"
+#include "platform/host/gtk/MediaService.h"
 
 typedef struct _GdkWindow GdkWindow;
 
@@ -61,6 +62,7 @@ class GtkHost final : public Host {
   std::string GetClipboardText() override;
   void SetClipboardText(std::string_view utf8) override;
   void AccessibleChanged(HWND top, const AccessibleEvent& event) override;
+  void SetMediaState(const base::MediaState& state) override { m_media.SetState(state); }
 
   int WatchFile(const std::string& path, const std::function<void()>& changed) override;
   void UnwatchFile(int id) override { m_monitors.erase(id); }
@@ -124,6 +126,7 @@ class GtkHost final : public Host {
   int m_lastMonitor = 0;
   HWND m_grabTop = nullptr;  // the window that wants the pointer
   bool m_grabbed = false;    // the seat grab is in effect
+  MediaService m_media;
   std::function<void()> m_afterFirstFrame;
   bool m_framePainted = false;
   unsigned m_afterFirstFrameSource = 0;

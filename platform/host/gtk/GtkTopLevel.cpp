@@ -290,6 +290,13 @@ void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {
   if (!m_window) return;
   const GtkHost::CallbackScope scope(m_host);
 
+  // The keyboard's media keys, where no desktop service takes them first,
+  // are commands of the media controls, as they are from the session bus.
+  if (const int command = MediaCommandOfKeyval(event->keyval); command != 0) {
+    if (press && m_host.Sink()) m_host.Sink()->HostMediaCommand(command);
+    return;
+  }
+
   UINT vk = VirtualKeyFromKeyval(event->keyval);
   if (vk == 0) {
     // A letter of another script: name the key by what it carries in the

@@ -16,4 +16,8 @@ UINT VirtualKeyFromKeyval(unsigned keyval);
 // before the event) with the event's own modifier key added.
 unsigned ModifiersOf(unsigned gdkState, unsigned keyval);
 
+// The APPCOMMAND_* command of a media key (play, pause, stop, next,
+// previous), or 0 for any other key.
+int MediaCommandOfKeyval(unsigned keyval);
+
 }  // namespace host

@@ -109,6 +109,9 @@ class HeadlessHost : public Host {
   void AccessibleChanged(HWND top, const AccessibleEvent& event) override {
     m_accessibleEvents.push_back(AccessibleRecord{top, event});
   }
+  // What the media controls were last told, and every change told.
+  void SetMediaState(const base::MediaState& state) override { m_mediaStates.push_back(state); }
+  const std::vector<base::MediaState>& MediaStates() const { return m_mediaStates; }
   // Watched files are looked at whenever the program waits or polls: a file
   // that is now another file, or has another size or time of change, or has
   // come or gone, is reported. (A rewrite in place to the same size within
@@ -118,6 +121,7 @@ class HeadlessHost : public Host {
   void UnwatchFile(int id) override { m_watches.erase(id); }
 
  private:
+  std::vector<base::MediaState> m_mediaStates;
   struct FileWatch {
     std::string path;
     std::function<void()> changed;
