@@ -26,10 +26,12 @@ std::int64_t SequencerPositionUs() {
 void CPlayerDlg::PublishMediaState() {
   if (!m_hWnd) return;
   base::MediaState state;
-  CWnd* play = GetDlgItem(IDC_PLAY);
   CWnd* stop = GetDlgItem(IDC_STOP);
   state.playing = m_bContinue && stop && stop->IsWindowEnabled();
-  state.canPlay = play && play->IsWindowEnabled() && m_playlist.GetSize() > 0;
+  // Play can be asked for whenever there is something to play, also while
+  // a run plays (it then does nothing); the window system takes it away
+  // while a modal window is up.
+  state.canPlay = m_playlist.GetSize() > 0;
   if (state.playing && m_nSounding >= 0 && m_nSounding < m_playlist.GetSize()) {
     state.track = m_nSounding + 1;
     state.path = m_playlist[m_nSounding].str();

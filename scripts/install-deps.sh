@@ -14,6 +14,7 @@ packages=(
   dbus-daemon dbus-bin at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0
   weston appstream
   debhelper dpkg-dev lintian man-db
+  playerctl python3-dbusmock
 )
 
 missing=()

@@ -65,6 +65,8 @@ void MediaWindowChanged(Window* w, bool destroyed) {
 
 void SetMediaState(HWND hwnd, const base::MediaState& state) {
   win::Session& session = win::TheSession();
+  // A new window (or the first) is always shown, whatever came before.
+  if (hwnd != session.window) session.told = false;
   session.window = hwnd;
   session.state = state;
   win::Publish();

@@ -30,7 +30,7 @@ TEST_F(MediaControls, PlayNextPreviousAndStopMoveTheRunAsTheButtonsDo) {
   p.Then([&] {
     EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/3  " + songs[0]);
     EXPECT_TRUE(Shown().playing);
-    EXPECT_FALSE(Shown().canPlay);
+    EXPECT_TRUE(Shown().canPlay);
     EXPECT_EQ(Shown().track, 1);
     EXPECT_EQ(Shown().path, songs[0]);
     EXPECT_EQ(Shown().lengthUs, 500000);
