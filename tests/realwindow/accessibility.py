@@ -130,9 +130,12 @@ def client_origin(title):
 def check_bounds(main):
     """Each button is where its dialog units put it in the drawn window."""
     x, y, width, height = client_origin(MAIN_TITLE)
-    area = main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The dialog is the top-level window, frame and all; what it shows is
+    # the filler inside it, which covers the client area.
+    content = find(main, pyatspi.ROLE_FILLER)
+    area = content.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     if (area.x, area.y, area.width, area.height) != (x, y, width, height):
-        fail("the dialog's bounds %s are not its window's client area %s" % (area, (x, y, width, height)))
+        fail("the dialog's content %s is not its window's client area %s" % (area, (x, y, width, height)))
     bx = (width * 4 + 147) // 294
     by = (height * 8 + 120) // 241
 
@@ -149,8 +152,8 @@ def check_bounds(main):
         if (got.x, got.y, got.width, got.height) != want:
             fail("%s is at %s, drawn at %s" % (name, (got.x, got.y, got.width, got.height), want))
         # What the screen reader finds at the middle of it is the button.
-        at = main.queryComponent().getAccessibleAtPoint(got.x + got.width // 2, got.y + got.height // 2,
-                                                        pyatspi.DESKTOP_COORDS)
+        at = content.queryComponent().getAccessibleAtPoint(got.x + got.width // 2, got.y + got.height // 2,
+                                                           pyatspi.DESKTOP_COORDS)
         if at is None or at.name != name:
             fail("the object at the middle of %s is %s" % (name, at.name if at else None))
 
@@ -161,6 +164,10 @@ def main():
     main_dialog = wait_for(lambda: dialog(MAIN_TITLE), "no dialog named %s under the application" % MAIN_TITLE)
     if not has(main_dialog, pyatspi.STATE_MODAL) or not has(main_dialog, pyatspi.STATE_ACTIVE):
         fail("the main dialog is not modal and active")
+    # Each top-level window is itself what it shows: no frame around a dialog.
+    top_roles = [child.getRole() for child in app()]
+    if main_dialog.parent.getRole() != pyatspi.ROLE_APPLICATION or pyatspi.ROLE_FRAME in top_roles:
+        fail("the application's top-level windows are %s, not the dialogs themselves" % top_roles)
 
     # The playlist's lines, as the list box shows them.
     playlist = find(main_dialog, pyatspi.ROLE_LIST)
@@ -205,8 +212,8 @@ def main():
     for expected in ("Vusk Version 1.0", "複数のMIDIファイルを連続繰り返し再生できます。"):
         if expected not in texts:
             fail("the About box does not read %r (it reads %s)" % (expected, texts))
-    if not has(about, pyatspi.STATE_MODAL):
-        fail("the About box is not modal")
+    if not has(about, pyatspi.STATE_MODAL) or about.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        fail("the About box is not a modal dialog at the top level")
     ok = find(about, pyatspi.ROLE_PUSH_BUTTON, "OK")
     if not has(ok, pyatspi.STATE_FOCUSED) or not has(ok, pyatspi.STATE_IS_DEFAULT):
         fail("the About box's OK is not the focused default button")
@@ -218,6 +225,8 @@ def main():
     # The file dialog's name field through its text interface.
     click(find(main_dialog, pyatspi.ROLE_PUSH_BUTTON, "ファイル選択"))
     files = wait_for(lambda: dialog("ファイルを開く"), "ファイル選択's click did not open the file dialog")
+    if not has(files, pyatspi.STATE_MODAL) or files.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        fail("the file dialog is not a modal dialog at the top level")
     name = find(files, pyatspi.ROLE_TEXT, "ファイル名(N):")
     if name is None or not has(name, pyatspi.STATE_EDITABLE):
         fail("the file dialog has no editable text field named ファイル名(N):")
@@ -239,6 +248,8 @@ def main():
     # A message box is an alert with its text: F1 reports that help cannot start.
     subprocess.run(["xdotool", "key", "F1"], check=True)
     alert = wait_for(lambda: find(app(), pyatspi.ROLE_ALERT), "F1 brought up no alert")
+    if alert.parent.getRole() != pyatspi.ROLE_APPLICATION or not has(alert, pyatspi.STATE_MODAL):
+        fail("the message box is not a modal alert at the top level")
     report = "ﾍﾙﾌﾟの起動に失敗しました。"
     if alert.description != report or report not in [text_of(x) for x in find_all(alert, pyatspi.ROLE_LABEL)]:
         fail("the alert does not read %r" % report)

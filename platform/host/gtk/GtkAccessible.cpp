@@ -109,8 +109,17 @@ typedef VuskNodeClass VuskTextNodeClass;
 typedef VuskNode VuskListNode;
 typedef VuskNodeClass VuskListNodeClass;
 
+// The top-level window: a GtkWindow whose accessible takes the role, name,
+// description and modality of the window it shows.
+typedef GtkWindow VuskWindow;
+typedef GtkWindowClass VuskWindowClass;
+typedef GtkWindowAccessible VuskWindowAccessible;
+typedef GtkWindowAccessibleClass VuskWindowAccessibleClass;
+
 GType vusk_area_get_type();
 GType vusk_area_accessible_get_type();
+GType vusk_window_get_type();
+GType vusk_window_accessible_get_type();
 GType vusk_node_get_type();
 GType vusk_text_node_get_type();
 GType vusk_list_node_get_type();
@@ -214,10 +223,53 @@ void SetObjectFunctions(AtkObjectClass* atk) {
 }
 
 // A message box's description is its text, read out with its name.
-const gchar* AreaGetDescription(AtkObject* object) {
-  const AccessibleNode* root = DescribedOf(object).node;
+const gchar* DescriptionOf(AtkObject* object, const AccessibleNode* root) {
   if (!root || root->text.empty()) return nullptr;
   return KeepString(object, "vusk-description", Valid(root->text));
+}
+
+// The drawing area is the window's content; the window itself carries its
+// role, so the area is only a filler between them.
+AtkRole AreaGetRole(AtkObject* object) {
+  return DescribedOf(object).node ? ATK_ROLE_FILLER : ATK_ROLE_PANEL;
+}
+
+// The description of the window a top-level GtkWindow shows, through the
+// drawing area that is its one child.
+const AccessibleNode* WindowRoot(AtkObject* object) {
+  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+  GtkWidget* area = widget && GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+  AccessibleTree* tree = area ? AccessibleTree::Of(area) : nullptr;
+  return tree ? tree->Node(AccessibleKey{tree->Top(), -1}) : nullptr;
+}
+
+gpointer g_windowAccessibleParent = nullptr;
+
+AtkRole WindowGetRole(AtkObject* object) {
+  if (const AccessibleNode* root = WindowRoot(object)) return RoleOf(root->role);
+  return ATK_OBJECT_CLASS(g_windowAccessibleParent)->get_role(object);
+}
+
+const gchar* WindowGetName(AtkObject* object) {
+  if (const AccessibleNode* root = WindowRoot(object)) {
+    return KeepString(object, "vusk-name", Valid(root->name));
+  }
+  return ATK_OBJECT_CLASS(g_windowAccessibleParent)->get_name(object);
+}
+
+const gchar* WindowGetDescription(AtkObject* object) {
+  return DescriptionOf(object, WindowRoot(object));
+}
+
+AtkStateSet* WindowRefStateSet(AtkObject* object) {
+  // GTK's own states of the window (active, showing, ...), with the modal
+  // state of the window it shows.
+  AtkStateSet* states = ATK_OBJECT_CLASS(g_windowAccessibleParent)->ref_state_set(object);
+  const AccessibleNode* root = WindowRoot(object);
+  if (states && root && (root->states & host::kAccModal)) {
+    atk_state_set_add_state(states, ATK_STATE_MODAL);
+  }
+  return states;
 }
 
 }  // namespace
@@ -230,7 +282,7 @@ static void vusk_area_accessible_init(VuskAreaAccessible*) {}
 
 static void vusk_area_accessible_class_init(VuskAreaAccessibleClass* klass) {
   SetObjectFunctions(ATK_OBJECT_CLASS(klass));
-  ATK_OBJECT_CLASS(klass)->get_description = AreaGetDescription;
+  ATK_OBJECT_CLASS(klass)->get_role = AreaGetRole;
 }
 
 G_DEFINE_TYPE(VuskArea, vusk_area, GTK_TYPE_DRAWING_AREA)
@@ -239,6 +291,27 @@ static void vusk_area_init(VuskArea*) {}
 
 static void vusk_area_class_init(VuskAreaClass* klass) {
   gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), vusk_area_accessible_get_type());
+}
+
+G_DEFINE_TYPE(VuskWindowAccessible, vusk_window_accessible, GTK_TYPE_WINDOW_ACCESSIBLE)
+
+static void vusk_window_accessible_init(VuskWindowAccessible*) {}
+
+static void vusk_window_accessible_class_init(VuskWindowAccessibleClass* klass) {
+  g_windowAccessibleParent = vusk_window_accessible_parent_class;
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_role = WindowGetRole;
+  atk->get_name = WindowGetName;
+  atk->get_description = WindowGetDescription;
+  atk->ref_state_set = WindowRefStateSet;
+}
+
+G_DEFINE_TYPE(VuskWindow, vusk_window, GTK_TYPE_WINDOW)
+
+static void vusk_window_init(VuskWindow*) {}
+
+static void vusk_window_class_init(VuskWindowClass* klass) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), vusk_window_accessible_get_type());
 }
 
 }  // extern "C"
@@ -527,6 +600,10 @@ static void vusk_list_node_class_init(VuskListNodeClass*) {}
 }  // extern "C"
 
 namespace host {
+
+GtkWidget* NewAccessibleWindow(GtkWindowType type) {
+  return GTK_WIDGET(g_object_new(vusk_window_get_type(), "type", type, nullptr));
+}
 
 GtkWidget* NewAccessibleArea() {
   return GTK_WIDGET(g_object_new(vusk_area_get_type(), nullptr));

@@ -1,12 +1,12 @@
 #pragma once
 // Hands the window system's accessibility description of one top-level
 // window to the desktop's screen readers through ATK (which GTK's AT-SPI
-// bridge serves): the drawing area's accessible is the window (a dialog, an
-// alert or a menu) and every control, list line and menu line under it is an
-// ATK object of its own. Every answer is read from the description, every
-// action goes back to the window system as the input it stands for, and
-// every change the window system reports is compared with the description
-// as it was to send the ATK signals. It owns no rule of its own.
+// bridge serves): the top-level window's accessible is the window (a dialog,
+// an alert or a menu), the drawing area's a filler in it, and every control,
+// list line and menu line under that is an ATK object of its own. Every answer is read from the
+// description, every action goes back to the window system as the input it stands for, and every
+// change the window system reports is compared with the description as it was to send the ATK
+// signals. It owns no rule of its own.
 
 // The window system's types come before GTK's (see GtkTopLevel.h).
 #include <gtk/gtk.h>
@@ -24,6 +24,10 @@ class GtkHost;
 // The drawing area of a top-level window: a GtkDrawingArea whose
 // accessible is the window's accessible tree.
 GtkWidget* NewAccessibleArea();
+// A top-level GtkWindow whose accessible carries the role, name,
+// description and modality of the window its drawing area shows, as a
+// screen reader expects of a dialog or an alert.
+GtkWidget* NewAccessibleWindow(GtkWindowType type);
 
 class AccessibleTree {
  public:

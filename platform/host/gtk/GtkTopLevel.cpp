@@ -40,7 +40,7 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
       m_modal(info.modal),
       m_client(info.client) {
   const bool popup = info.kind == TopLevelKind::PopupMenu;
-  m_window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  m_window = NewAccessibleWindow(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(m_window);
   if (owner) gtk_window_set_transient_for(window, owner);
   if (popup) {
