@@ -20,6 +20,7 @@ const afx::MessageEntry CPlayerDlg::kMessageEntries[] = {
     afx::Message(MM_MCINOTIFY, &CPlayerDlg::OnMciNotify),
     afx::Message(WM_LISTFILE_CHANGED, &CPlayerDlg::OnListFileChanged),
     afx::Message(WM_APPCOMMAND, &CPlayerDlg::OnAppCommand),
+    afx::Message(WM_DROPFILES, &CPlayerDlg::OnDropFiles),
 };
 
 const afx::MessageMap CPlayerDlg::messageMap = {&CDialog::messageMap, kMessageEntries};
@@ -67,6 +68,7 @@ BOOL CPlayerDlg::OnInitDialog() {
   GetDlgItem(IDC_DELETE)->EnableWindow(FALSE);
   GetDlgItem(IDC_ADD)->EnableWindow(FALSE);
 
+  DragAcceptFiles(m_hWnd, TRUE);
   WatchPlaylist();
   LoadPlaylist();
   SavePlaylist();

@@ -70,6 +70,8 @@ class CPlayerDlg : public CDialog {
   // A command of the desktop's media controls: a press of the button it
   // stands for, under the same rules.
   LRESULT OnAppCommand(WPARAM wParam, LPARAM lParam);
+  // Files dropped from another program on the list or the chosen-file field.
+  LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
 
   static const afx::MessageEntry kMessageEntries[];
   static const afx::MessageMap messageMap;

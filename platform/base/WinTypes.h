@@ -37,6 +37,8 @@ struct MenuHandle;
 using HMENU = MenuHandle*;
 struct PaintContext;
 using HDC = PaintContext*;
+struct DropHandle;
+using HDROP = DropHandle*;
 
 struct POINT {
   LONG x = 0;
@@ -135,6 +137,8 @@ constexpr UINT WM_CLEAR = 0x0303;
 // A command of the desktop's media controls for the application: the
 // command is in the high word of lParam (with the device bits masked off).
 constexpr UINT WM_APPCOMMAND = 0x0319;
+// Files were dropped on a window that accepts them; wParam is the HDROP.
+constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT MM_MCINOTIFY = 0x03B9;
 
@@ -197,6 +201,7 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/MediaState.h"
 #include "platform/base/Resources.h"
@@ -77,6 +78,14 @@ class HostSink {
   // Replaces characters [start, end) of an edit's text with `utf8`, or
   // selects them when `select` is set, as typing would.
   virtual bool HostAccessibleEdit(HWND, const AccessibleKey&, int, int, std::string_view, bool) {
+    return false;
+  }
+
+  // Files (absolute paths, in the order given) were dropped from another
+  // program at client pixels x, y of `top`; false when nothing there takes
+  // them.
+  virtual bool HostDropFiles(HWND, int /*x*/, int /*y*/,
+                             const std::vector<std::string>& /*paths*/) {
     return false;
   }
 

@@ -111,6 +111,18 @@ BOOL CenterWindowOver(HWND hwnd, HWND over);
 // Message boxes.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// Files dropped from other programs. A window that accepts them gets
+// WM_DROPFILES when files are dropped on it or on a child of it that does
+// not accept them itself. DragQueryFileA with index 0xFFFFFFFF gives the
+// count; else it copies file `index`'s path (and returns its length, without
+// the NUL, or the length it needs when `buffer` is null). DragQueryPoint
+// gives where the drop landed, in the client area of the window that got
+// it. DragFinish frees the drop.
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size);
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+void DragFinish(HDROP drop);
+
 // The desktop's media controls (media keys, the shell's player controls).
 // `hwnd` becomes the window their commands go to, as WM_APPCOMMAND, and
 // `state` what they show; while `hwnd` is disabled (a modal window is up)

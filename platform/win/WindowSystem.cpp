@@ -7,12 +7,11 @@
 
 #include "platform/base/Utf8.h"
 #include "platform/render/Renderer.h"
+#include "platform/win/FileDrop.h"
 #include "platform/win/MediaSession.h"
 #include "platform/win/WindowSystem.h"
 
 namespace win {
-
-namespace {
 
 Window* ChildAt(Window* parent, int x, int y) {
   // Last in z-order is on top.
@@ -27,6 +26,8 @@ Window* ChildAt(Window* parent, int x, int y) {
   }
   return nullptr;
 }
+
+namespace {
 
 // What stands in front of a disabled top-level window: the modal dialog or
 // message box it waits for; nullptr when there is none.
@@ -198,6 +199,10 @@ class Sink : public host::HostSink {
   bool HostAccessibleEdit(HWND topHandle, const host::AccessibleKey& key, int start, int end,
                           std::string_view utf8, bool select) override {
     return AccessibleEdit(FromHandle(topHandle), key, start, end, utf8, select);
+  }
+
+  bool HostDropFiles(HWND topHandle, int x, int y, const std::vector<std::string>& paths) override {
+    return DropFiles(FromHandle(topHandle), x, y, paths);
   }
 
   void HostMediaCommand(int command) override { MediaCommand(command); }

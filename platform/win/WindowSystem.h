@@ -19,6 +19,10 @@ LRESULT StaticWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT EditWindowProc(HWND, UINT, WPARAM, LPARAM);
 
+// The deepest visible child of `parent` at x, y of its client area (the
+// topmost where children overlap), or nullptr.
+Window* ChildAt(Window* parent, int x, int y);
+
 // Creates the control that `item` describes (its place aside) at `rect`, in
 // `dialog`'s client pixels; nullptr for a class we do not have.
 HWND CreateControl(Window* dialog, const base::DialogItemTemplate& item, RECT rect);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/Utf8.h"
 #include "platform/host/gtk/GtkAccessible.h"
@@ -70,6 +72,11 @@ GtkTopLevel::GtkTopLevel(GtkHost& host, const TopLevelInfo& info, GtkWindow* own
   m_im = gtk_im_multicontext_new();
   g_signal_connect(m_im, "commit", G_CALLBACK(OnCommit), this);
   g_signal_connect(m_im, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
+
+  // Files dropped from other programs, as a list of URIs.
+  static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_dest_set(m_area, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
+  g_signal_connect(m_area, "drag-data-received", G_CALLBACK(OnDragData), this);
 
   g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButton), this);
@@ -284,6 +291,22 @@ gboolean GtkTopLevel::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
   static_cast<GtkTopLevel*>(self)->HandleKey(event, event->type == GDK_KEY_PRESS);
   // Always handled here: GTK's own key bindings (F10, mnemonics) must not act.
   return TRUE;
+}
+
+void GtkTopLevel::OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data,
+                             guint, guint, gpointer self) {
+  auto* top = static_cast<GtkTopLevel*>(self);
+  std::vector<std::string> paths;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  for (gchar** uri = uris; uri && *uri; ++uri) {
+    // Only files of this machine; anything else is no path to play.
+    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      paths.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  if (!paths.empty()) top->Tell(&HostSink::HostDropFiles, x, y, paths);
 }
 
 void GtkTopLevel::HandleKey(GdkEventKey* event, bool press) {

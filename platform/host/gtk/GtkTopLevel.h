@@ -73,6 +73,8 @@ class GtkTopLevel {
   static void OnAreaRealize(GtkWidget* widget, gpointer self);
   static void OnCommit(GtkIMContext* context, gchar* text, gpointer self);
   static void OnPreeditChanged(GtkIMContext* context, gpointer self);
+  static void OnDragData(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                         GtkSelectionData* data, guint info, guint time, gpointer self);
 
   void HandleKey(GdkEventKey* event, bool press);
   void SendText(const std::string& text);
