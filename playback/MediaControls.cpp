@@ -36,6 +36,7 @@ void CPlayerDlg::PublishMediaState() {
     state.track = m_nSounding + 1;
     state.path = m_playlist[m_nSounding].str();
     state.lengthUs = m_soundingLengthUs;
+    state.title = m_soundingTitle.str();
     state.positionUs = &SequencerPositionUs;
   }
   SetMediaState(m_hWnd, state);

@@ -39,6 +39,10 @@ bool EndedAtOnce() {
   return CString(mode) == "stopped";
 }
 
+// Room for a song's name from its file (256 bytes read as Shift_JIS take at
+// most three bytes each in UTF-8).
+constexpr int MidiTitleBytes = 800;
+
 bool SameList(const CStringArray& a, const CStringArray& b) {
   if (a.GetSize() != b.GetSize()) return false;
   for (int i = 0; i < a.GetSize(); ++i) {
@@ -117,6 +121,9 @@ void CPlayerDlg::OnPlay() {
     m_soundingLengthUs = mciSendStringA("status myseq length", length, sizeof length, nullptr) == 0
                              ? std::atoll(length) * 1000
                              : 0;
+    char title[MidiTitleBytes] = {};
+    m_soundingTitle =
+        mciSendStringA("info myseq name", title, sizeof title, nullptr) == 0 ? title : "";
     PublishMediaState();
 
     while (app->m_bSounding && m_bContinue) PumpOneMessage();

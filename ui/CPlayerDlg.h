@@ -100,4 +100,5 @@ class CPlayerDlg : public CDialog {
   // and its length; -1 while none does.
   int m_nSounding = -1;
   long long m_soundingLengthUs = 0;
+  CString m_soundingTitle;  // its name from the file, UTF-8; "" when none
 };

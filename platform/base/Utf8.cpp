@@ -77,4 +77,22 @@ bool AppendUtf8(std::string& out, unsigned cp) {
   return true;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t at = i;
+    const unsigned cp = DecodeUtf8(s, &i);
+    const std::size_t length = i - at;
+    // A replacement character stands for a bad byte unless the text spells
+    // it out in its three bytes; longer forms than needed, surrogates and
+    // values past the last code point are not UTF-8 either.
+    if (cp == 0xFFFD && length != 3) return false;
+    if ((length == 2 && cp < 0x80) ||
+        (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace base

@@ -35,6 +35,9 @@ std::size_t SnapToCharBoundary(std::string_view s, std::size_t i);
 // well-formed sequence come back one at a time as U+FFFD.
 unsigned DecodeUtf8(std::string_view s, std::size_t* i);
 
+// Whether all of `s` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view s);
+
 // Appends code point `cp` as UTF-8; false (and nothing appended) for
 // surrogates and values past the last code point.
 bool AppendUtf8(std::string& out, unsigned cp);

@@ -42,10 +42,14 @@ constexpr KeywordEntry kStatusKeywords[] = {
     {"position", Keyword::Position, ArgKind::Item},
 };
 
+constexpr KeywordEntry kInfoKeywords[] = {
+    {"name", Keyword::Name, ArgKind::Item},
+};
+
 constexpr VerbEntry kVerbTable[] = {
     {"open", Verb::Open, kOpenKeywords},       {"play", Verb::Play, kNotifyOnly},
     {"stop", Verb::Stop, kNotifyOnly},         {"close", Verb::Close, kNotifyOnly},
-    {"status", Verb::Status, kStatusKeywords},
+    {"status", Verb::Status, kStatusKeywords}, {"info", Verb::Info, kInfoKeywords},
 };
 
 struct Token {

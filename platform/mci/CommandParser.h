@@ -17,9 +17,9 @@
 
 namespace mci {
 
-enum class Verb { Open, Play, Stop, Close, Status };
+enum class Verb { Open, Play, Stop, Close, Status, Info };
 
-enum class Keyword { Type, Alias, Notify, Mode, Length, Position, Count };
+enum class Keyword { Type, Alias, Notify, Mode, Length, Position, Name, Count };
 
 struct Command {
   Verb verb = Verb::Open;

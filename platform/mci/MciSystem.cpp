@@ -1,7 +1,10 @@
 #include "platform/mci/MciSystem.h"
 
 #include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 #include "platform/mci/MidiFileLoader.h"
+
+#include <iconv.h>
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +14,26 @@
 
 namespace mci {
 namespace {
+
+// A song's name as the file gives it: UTF-8 when it is that, else read as
+// Shift_JIS (the Japanese files' own encoding), else nothing.
+std::string SongNameAsUtf8(const std::string& raw) {
+  if (raw.empty()) return {};
+  if (base::IsValidUtf8(raw)) return raw;
+  iconv_t convert = iconv_open("UTF-8", "CP932");
+  if (convert == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string in = raw;
+  std::string out(raw.size() * 3 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t fromLeft = in.size();
+  std::size_t toLeft = out.size();
+  const std::size_t done = iconv(convert, &from, &fromLeft, &to, &toLeft);
+  iconv_close(convert);
+  if (done == static_cast<std::size_t>(-1) || fromLeft != 0) return {};
+  out.resize(out.size() - toLeft);
+  return out;
+}
 
 // The notification of a command carried out, if it asked for one.
 void NotifyDone(const Command& command, HWND callback, DWORD deviceId,
@@ -168,6 +191,7 @@ MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLen
         case Verb::Stop: error = Stop(command, callback, notices); break;
         case Verb::Close: error = Close(command, callback, notices); break;
         case Verb::Status: error = Status(command, result); break;
+        case Verb::Info: error = Info(command, result); break;
       }
     }
   } catch (const std::exception&) {
@@ -282,6 +306,13 @@ Error MciSystem::Status(const Command& command, std::string& result) {
   } else {
     result = std::to_string(m_sequencer.PositionUs(device->id) / 1000);
   }
+  return Error::None;
+}
+
+Error MciSystem::Info(const Command& command, std::string& result) {
+  const Device* device = m_devices.Find(command.device);
+  if (device == nullptr) return Error::UnknownAlias;
+  result = SongNameAsUtf8(device->song->name);
   return Error::None;
 }
 

@@ -89,6 +89,8 @@ class MciSystem {
   Error Stop(const Command& command, HWND callback, std::vector<Notice>& notices);
   Error Close(const Command& command, HWND callback, std::vector<Notice>& notices);
   Error Status(const Command& command, std::string& result);
+  // "info <alias> name": the song's name as its file gives it, in UTF-8.
+  Error Info(const Command& command, std::string& result);
   Error EnsureSynthesizer();
   // Closes the output at once, or after the grace period, if nothing plays.
   void CloseOutputIfIdle();

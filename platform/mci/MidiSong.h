@@ -4,6 +4,7 @@
 // the file's tempo map. Built by SmfReader, read by Sequencer.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace mci {
@@ -34,6 +35,10 @@ struct MidiSong {
   // The end of the song: the latest end of any track, which is never before
   // its last event. A song ends when playback reaches this time.
   std::int64_t lengthUs = 0;
+  // The song's name: the first track name of its first track, as the
+  // file's bytes have it (at most kMaxNameBytes of them); "" when it has none.
+  std::string name;
+  static constexpr std::size_t kMaxNameBytes = 256;
 };
 
 }  // namespace mci

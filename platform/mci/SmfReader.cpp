@@ -178,6 +178,10 @@ SmfStatus SmfReader::ReadTrack(std::size_t begin, std::size_t end, MidiSong& son
         push(kTrackEndMark, 0, 0, 0);
         return SmfStatus::Ok;
       }
+      if (type == 0x03 && m_trackStarts.size() == 1 && song.name.empty()) {
+        const std::size_t keep = std::min<std::size_t>(length, MidiSong::kMaxNameBytes);
+        song.name.assign(reinterpret_cast<const char*>(&m_bytes[pos]), keep);
+      }
       if (type == 0x51) {
         if (length < 3) return SmfStatus::BadTempo;
         const std::uint32_t tempo = ReadBigEndian(&m_bytes[pos], 3);

@@ -124,3 +124,22 @@ TEST(Utf8Test, BoundariesStepWholeCharactersAndNeverStick) {
 
 }  // namespace
 }  // namespace base
+
+TEST(Utf8Test, TellsWellFormedTextFromOtherBytes) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xE6\x9B\xB2\xE5\x90\x8D", true},  // 曲名
+      {"\xEF\xBF\xBD", true},              // U+FFFD spelled out
+      {"\xF0\x9F\x8E\xB5", true},          // a four-byte character
+      {"\x8B\xC8\x96\xBC", false},         // 曲名 in Shift_JIS
+      {"\xE6\x9B", false},                 // cut short
+      {"\xC0\xAF", false},                 // too long a form
+      {"\xED\xA0\x80", false},             // a surrogate
+      {"\xF4\x90\x80\x80", false},         // past the last code point
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::IsValidUtf8(c.text), c.valid) << c.text;
+}

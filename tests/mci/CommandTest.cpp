@@ -396,3 +396,50 @@ TEST_F(CommandTest, NotifyOnOtherCommandsPostsSuccessOnceDone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace miditest;
+
+TEST_F(CommandTest, InfoNameGivesTheSongsNameInUtf8) {
+  // The first track name of the first track, as the file spells it.
+  const auto named = [](const Bytes& name, bool secondTrack = false) {
+    const Bytes meta =
+        Ev(0, Cat({{0xFF, 0x03}, VarLen(static_cast<std::uint32_t>(name.size())), name}));
+    const Bytes notes = Cat({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), EndOfTrack()});
+    if (secondTrack) {
+      return Cat({Header(1, 2, 480),
+                  Track(Cat({Ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}), EndOfTrack()})),
+                  Track(Cat({meta, notes}))});
+    }
+    return Cat({Header(0, 1, 480), Track(Cat({meta, notes}))});
+  };
+  const Bytes kyokumei = {0xE6, 0x9B, 0xB2, 0xE5, 0x90, 0x8D};  // 曲名 in UTF-8
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8", named(kyokumei), "曲名"},
+      {"Shift_JIS, as Japanese files have it", named({0x8B, 0xC8, 0x96, 0xBC, 0x20, 0xB1}),
+       "曲名 ｱ"},
+      {"ASCII", named({'S', 'o', 'n', 'g'}), "Song"},
+      {"bytes that are neither", named({0xFF, 0xFE, 0x80}), ""},
+      {"no name", OneNoteSong(), ""},
+      {"a name in a later track is no song's name", named(kyokumei, true), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file(c.file);
+    ASSERT_EQ(Send("open " + Quoted(file.Path()) + " type sequencer alias named"), 0u);
+    char result[64] = {};
+    EXPECT_EQ(mciSendStringA("info named name", result, sizeof result, nullptr), 0u);
+    EXPECT_EQ(std::string(result), c.expected);
+    ASSERT_EQ(Send("close named"), 0u);
+  }
+  char result[8] = {};
+  EXPECT_EQ(mciSendStringA("info nothing name", result, sizeof result, nullptr),
+            ToNumber(Error::UnknownAlias));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/mci/MidiBytes.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"
 
@@ -77,6 +78,30 @@ TEST_F(MediaControls, PlayNextPreviousAndStopMoveTheRunAsTheButtonsDo) {
   p.Then([&] {
     EXPECT_FALSE(Shown().playing);
     Command(APPCOMMAND_CLOSE);
+  });
+  p.Run();
+  EXPECT_EQ(p.host.StepsLeft(), 0u);
+}
+
+TEST_F(MediaControls, TheSongsNameComesFromItsFileInShiftJis) {
+  using namespace miditest;
+  // 曲名 in Shift_JIS as the song's track name, then a second of one note.
+  const Bytes named =
+      Cat({Header(0, 1, 480),
+           Track(Cat({Ev(0, {0xFF, 0x03, 0x04, 0x8B, 0xC8, 0x96, 0xBC}), Ev(0, {0x90, 60, 100}),
+                      Ev(960, {0x80, 60, 0}), EndOfTrack()}))});
+  p.UseList({p.WriteSong("named.mid", named), p.WriteSong("plain.mid")});
+  p.Then([&] { Command(APPCOMMAND_MEDIA_PLAY); });
+  p.Then([&] {
+    EXPECT_EQ(Shown().title, "曲名");
+    EXPECT_EQ(Shown().lengthUs, 1000000);
+    Command(APPCOMMAND_MEDIA_NEXTTRACK);
+  });
+  p.Then([&] {
+    // No name in the file: the host shows the file's name instead.
+    EXPECT_EQ(Shown().track, 2);
+    EXPECT_EQ(Shown().title, "");
+    p.Click(IDOK, p.Main());
   });
   p.Run();
   EXPECT_EQ(p.host.StepsLeft(), 0u);
