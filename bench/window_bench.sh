@@ -10,6 +10,10 @@
 #                                      start, FluidR3_GM, no Play
 #   idle_cpu_percent                   process CPU over 10 s with the window idle
 #   idle_cpu_accessible_percent        the same with the accessibility bus up
+#                                      (on a session bus, where the program
+#                                      also offers its media controls)
+#   media_service_on_bus               1 when that instance's media player
+#                                      was seen on the session bus
 #                                      and a screen reader's client having
 #                                      read every object of the window once
 #   playing_private_mb, playing_rss_mb the same two while a song of eight GM
@@ -124,6 +128,11 @@ for _ in range(200):
 else:
     raise SystemExit(1)
 PY
+  if playerctl -l 2>/dev/null | grep -qx vusk; then
+    echo "media_service_on_bus: 1 flag"
+  else
+    echo "media_service_on_bus: 0 flag"
+  fi
   sleep 2
   before=$(ticks "$idle_pid")
   sleep 10
