@@ -84,7 +84,6 @@ MediaService::~MediaService() {
     if (m_playerObject) g_dbus_connection_unregister_object(m_connection, m_playerObject);
     g_object_unref(m_connection);
   }
-  if (m_ownerId) g_bus_unown_name(m_ownerId);
   if (m_introspection) g_dbus_node_info_unref(m_introspection);
 }
 
@@ -92,15 +91,16 @@ void MediaService::Start() {
   m_introspection = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
   m_cancellable = g_cancellable_new();
   if (!m_introspection) return;
-  m_ownerId = g_bus_own_name(G_BUS_TYPE_SESSION, kBusName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
-                             &MediaService::OnBusAcquired, nullptr, &MediaService::OnNameLost, this,
-                             nullptr);
+  g_bus_get(G_BUS_TYPE_SESSION, m_cancellable, &MediaService::OnBus, this);
 }
 
-void MediaService::OnBusAcquired(GDBusConnection* connection, const char*, void* data) {
+void MediaService::OnBus(GObject*, GAsyncResult* result, void* data) {
+  GDBusConnection* connection = g_bus_get_finish(result, nullptr);
+  // No session bus (or the service is going away): the program goes on
+  // without one, and says nothing.
+  if (!connection) return;
   auto* self = static_cast<MediaService*>(data);
-  if (self->m_connection) return;  // the instance name, on the same bus
-  self->m_connection = G_DBUS_CONNECTION(g_object_ref(connection));
+  self->m_connection = connection;
   static const GDBusInterfaceVTable vtable = {
       &MediaService::OnMethodCall, &MediaService::OnGetProperty, nullptr, {}};
   self->m_rootObject = g_dbus_connection_register_object(connection, kObjectPath,
@@ -109,20 +109,34 @@ void MediaService::OnBusAcquired(GDBusConnection* connection, const char*, void*
   self->m_playerObject = g_dbus_connection_register_object(connection, kObjectPath,
                                                            self->m_introspection->interfaces[1],
                                                            &vtable, self, nullptr, nullptr);
+  self->RequestName(kBusName);
   if (self->m_inhibitWanted) self->Inhibit();
 }
 
-void MediaService::OnNameLost(GDBusConnection* connection, const char*, void* data) {
+void MediaService::RequestName(const std::string& name) {
+  // The name is never released by hand: the bus lets go of it when the
+  // program's connection ends.
+  constexpr guint32 kDoNotQueue = 4;
+  g_dbus_connection_call(
+      m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", name.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable, &MediaService::OnNameRequested, this);
+}
+
+void MediaService::OnNameRequested(GObject* source, GAsyncResult* result, void* data) {
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  // Refused, or cancelled because the service is going away.
+  if (!reply) return;
+  guint32 answer = 0;
+  g_variant_get(reply, "(u)", &answer);
+  g_variant_unref(reply);
   auto* self = static_cast<MediaService*>(data);
-  // No bus at all: the program goes on without one.
-  if (!connection || self->m_triedInstanceName) return;
-  // Another program of ours has the name: this one takes its own.
-  self->m_triedInstanceName = true;
-  g_bus_unown_name(self->m_ownerId);
-  const std::string name = std::string(kBusName) + ".instance" + std::to_string(getpid());
-  self->m_ownerId =
-      g_bus_own_name_on_connection(connection, name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
-                                   nullptr, nullptr, self, nullptr);
+  // 3: another program of ours has the name; this one takes its own.
+  constexpr guint32 kExists = 3;
+  if (answer == kExists && !self->m_triedInstanceName) {
+    self->m_triedInstanceName = true;
+    self->RequestName(std::string(kBusName) + ".instance" + std::to_string(getpid()));
+  }
 }
 
 void MediaService::OnMethodCall(GDBusConnection*, const char*, const char*, const char* interface,

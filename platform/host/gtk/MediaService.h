@@ -41,8 +41,10 @@ class MediaService {
   void SetState(const base::MediaState& state);
 
  private:
-  static void OnBusAcquired(GDBusConnection* connection, const char* name, void* self);
-  static void OnNameLost(GDBusConnection* connection, const char* name, void* self);
+  static void OnBus(GObject* source, GAsyncResult* result, void* self);
+  static void OnNameRequested(GObject* source, GAsyncResult* result, void* self);
+  // Asks the bus for `name`, without queueing for it.
+  void RequestName(const std::string& name);
   static void OnMethodCall(GDBusConnection* connection, const char* sender, const char* path,
                            const char* interface, const char* method, GVariant* parameters,
                            GDBusMethodInvocation* invocation, void* self);
@@ -62,7 +64,6 @@ class MediaService {
   base::MediaState m_state;
   GDBusNodeInfo* m_introspection = nullptr;
   GDBusConnection* m_connection = nullptr;
-  unsigned m_ownerId = 0;
   bool m_triedInstanceName = false;
   unsigned m_rootObject = 0;
   unsigned m_playerObject = 0;
