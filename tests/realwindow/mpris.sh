@@ -113,6 +113,24 @@ for _ in $(seq 50); do
 done
 calls "$REQUEST" | grep -q "'Close'" || fail "the inhibit request was not closed at Stop"
 
+# A second window of the program takes the instance name beside the first,
+# and says nothing about it.
+mkdir -p "$WORK/second"
+cp "$VUSK_BIN" "$WORK/second/vusk"
+(cd "$WORK/second" && exec env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" ./vusk \
+  >"$WORK/second.log" 2>&1) &
+SECOND=$!
+PIDS+=("$SECOND")
+for _ in $(seq 100); do
+  playerctl -l 2>/dev/null | grep -qx "vusk.instance$SECOND" && break
+  sleep 0.1
+done
+playerctl -l 2>/dev/null | grep -qx "vusk.instance$SECOND" ||
+  fail "the second window is not on the bus as vusk.instance$SECOND: $(playerctl -l 2>&1)"
+kill "$SECOND"
+wait "$SECOND" 2>/dev/null || true
+[ ! -s "$WORK/second.log" ] || fail "the second window said: $(cat "$WORK/second.log")"
+
 gdbus call --session --dest org.mpris.MediaPlayer2.vusk --object-path /org/mpris/MediaPlayer2 \
   --method org.mpris.MediaPlayer2.Quit >/dev/null
 wait_exit "$VUSK_PID" || fail "Quit did not end the program"
