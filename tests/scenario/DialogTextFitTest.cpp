@@ -168,12 +168,11 @@ void ExpectTextsFit(HWND top, bool wrapsByDesign = false) {
 }
 
 TEST(DialogTexts, TheFontIsTheFaceOfThisRun) {
+  if (ExpectedFace().empty()) GTEST_SKIP() << "VUSK_TEST_FACE names no face for this run";
   ProgramHarness p;
   p.Then([&] {
     const std::string family = win::FontOf(win::FromHandle(p.Main())).FamilyName();
-    if (!ExpectedFace().empty()) {
-      EXPECT_EQ(family, ExpectedFace()) << "is the face installed?";
-    }
+    EXPECT_EQ(family, ExpectedFace()) << "is the face installed?";
     p.Key(VK_RETURN);
   });
   p.Run();

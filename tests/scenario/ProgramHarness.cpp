@@ -118,6 +118,9 @@ ProgramHarness::~ProgramHarness() {
 void ProgramHarness::Run() {
   CPlayerApp app;
   AfxWinMain();
+  // A program that ended before its script did skipped the steps that hold
+  // the test's checks: that is a failure, not a pass.
+  EXPECT_EQ(host.StepsLeft(), 0u) << "the program ended before the test's script did";
 }
 
 CPlayerDlg* ProgramHarness::Dialog() const {

@@ -28,7 +28,8 @@ class ProgramHarness {
   std::string listFile;  // dir + "MidiList.txt"
 
   void Then(std::function<void()> step) { host.Then(std::move(step)); }
-  // Runs the program until it ends; the steps must end it.
+  // Runs the program until it ends; the steps must end it, and the test
+  // fails when steps are left over.
   void Run();
 
   // The main dialog while the program runs.
