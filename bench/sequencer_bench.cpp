@@ -70,6 +70,18 @@ void Put32(Bytes& out, std::uint32_t v) {
   Put(out, {int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)});
 }
 
+// A format 0 file of one track, 480 ticks a quarter note.
+Bytes FormatZeroFile(const Bytes& track) {
+  Bytes file;
+  Put(file, {'M', 'T', 'h', 'd'});
+  Put32(file, 6);
+  Put(file, {0, 0, 0, 1, 480 >> 8, 480 & 255});
+  Put(file, {'M', 'T', 'r', 'k'});
+  Put32(file, static_cast<std::uint32_t>(track.size()));
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
 // Twelve seconds at 120 bpm: strings, piano chords, bass and drums, held so
 // that about thirty voices sound at once.
 Bytes BenchSong() {
@@ -97,15 +109,7 @@ Bytes BenchSong() {
     event(0, {0x82, chord[0] - 24, 0});
   }
   event(0, {0xFF, 0x2F, 0x00});
-
-  Bytes file;
-  Put(file, {'M', 'T', 'h', 'd'});
-  Put32(file, 6);
-  Put(file, {0, 0, 0, 1, 480 >> 8, 480 & 255});
-  Put(file, {'M', 'T', 'r', 'k'});
-  Put32(file, static_cast<std::uint32_t>(track.size()));
-  file.insert(file.end(), track.begin(), track.end());
-  return file;
+  return FormatZeroFile(track);
 }
 
 // A million events, as the densest real files have them: notes on all
@@ -148,15 +152,7 @@ Bytes MillionEventSong() {
     ++events;
   }
   Put(track, {0x00, 0xFF, 0x2F, 0x00});
-
-  Bytes file;
-  Put(file, {'M', 'T', 'h', 'd'});
-  Put32(file, 6);
-  Put(file, {0, 0, 0, 1, 480 >> 8, 480 & 255});
-  Put(file, {'M', 'T', 'r', 'k'});
-  Put32(file, static_cast<std::uint32_t>(track.size()));
-  file.insert(file.end(), track.begin(), track.end());
-  return file;
+  return FormatZeroFile(track);
 }
 
 double Median(std::vector<double> values) {

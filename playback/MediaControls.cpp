@@ -1,10 +1,10 @@
 // The desktop's media controls (media keys, the shell's player controls,
 // playerctl): what plays is told to the window system whenever it may have
 // changed, and the commands come back as WM_APPCOMMAND. A command is a press
-// of the button it stands for and obeys the same rules: nothing while a
-// modal window keeps the main window from input, nothing for a button that
-// is disabled. Next and Previous move the run on as if the song that sounds
-// had just ended.
+// of the button it stands for and obeys the same rules: nothing for a
+// button that is disabled, and (as the window system sees to) nothing while
+// a modal window keeps the main window from input. Next and Previous move the run on as if the song
+// that sounds had just ended.
 
 #include "platform/framework/Afx.h"
 #include "platform/mci/Mci.h"
@@ -43,8 +43,6 @@ void CPlayerDlg::PublishMediaState() {
 }
 
 LRESULT CPlayerDlg::OnAppCommand(WPARAM, LPARAM lParam) {
-  // A modal window is up: the media controls wait, as clicks do.
-  if (!::IsWindowEnabled(m_hWnd)) return TRUE;
   const auto press = [this](int id) {
     CWnd* button = GetDlgItem(id);
     if (!button || !button->IsWindowEnabled()) return false;

@@ -280,9 +280,7 @@ void SoundModule::DataEntry(int index, std::uint8_t msb, bool lsbOnly, std::uint
       default: return;
     }
     part.params[static_cast<unsigned>(param)] = msb;
-    const PartParamMapping& mapping = kPartParamMappings[static_cast<unsigned>(param)];
-    const int step = param == kVibratoDepth ? std::max(0, msb - 64) : msb - 64;
-    m_output.SetGenerator(index, mapping.generator, static_cast<float>(step) * mapping.perStep);
+    SendPartParam(index, static_cast<unsigned>(param));
     return;
   }
   // Drum instrument settings: the LSB names the key.
@@ -355,15 +353,29 @@ void SoundModule::SendTuning(int index) {
   m_output.SetGenerator(index, Generator::CoarseTune, static_cast<float>(coarse));
 }
 
+void SoundModule::SendAllTuning() {
+  for (int part = 0; part < kParts; ++part) SendTuning(part);
+}
+
+void SoundModule::SetKeyShift(std::uint8_t value) {
+  m_keyShift = std::clamp(value - 64, -24, 24);
+  SendAllTuning();
+}
+
 void SoundModule::SendPartParams(int index) {
   const Part& part = m_parts[static_cast<unsigned>(index)];
   for (unsigned param = 0; param < kPartParamCount; ++param) {
-    if (part.params[param] == 64) continue;
-    const int step =
-        param == kVibratoDepth ? std::max(0, part.params[param] - 64) : part.params[param] - 64;
-    m_output.SetGenerator(index, kPartParamMappings[param].generator,
-                          static_cast<float>(step) * kPartParamMappings[param].perStep);
+    if (part.params[param] != 64) SendPartParam(index, param);
   }
+}
+
+void SoundModule::SendPartParam(int index, unsigned param) {
+  const int value = m_parts[static_cast<unsigned>(index)].params[param];
+  // Vibrato depth only adds: less than the preset's own would turn the mod
+  // wheel's vibrato upside down.
+  const int step = param == kVibratoDepth ? std::max(0, value - 64) : value - 64;
+  m_output.SetGenerator(index, kPartParamMappings[param].generator,
+                        static_cast<float>(step) * kPartParamMappings[param].perStep);
 }
 
 float SoundModule::NextRandom() {
@@ -423,11 +435,11 @@ void SoundModule::UniversalRealTime(std::span<const std::uint8_t> bytes) {
     case 0x01: SetMasterVolume(LevelFactor(value, 16383)); break;
     case 0x03:
       m_masterFine = static_cast<float>(value - 8192) * 100.0f / 8192.0f;
-      for (int part = 0; part < kParts; ++part) SendTuning(part);
+      SendAllTuning();
       break;
     case 0x04:
       m_masterCoarse = bytes[5] - 64;
-      for (int part = 0; part < kParts; ++part) SendTuning(part);
+      SendAllTuning();
       break;
     default: break;
   }
@@ -442,16 +454,23 @@ void SoundModule::Roland(std::span<const std::uint8_t> bytes) {
   unsigned sum = 0;
   for (std::size_t i = 4; i < bytes.size(); ++i) sum += bytes[i];
   if ((sum & 0x7F) != 0) return;
-  const std::uint32_t address = Address(bytes[4], bytes[5], bytes[6]);
+  WriteParameters(Address(bytes[4], bytes[5], bytes[6]), bytes.subspan(7, bytes.size() - 8),
+                  &SoundModule::RolandParameter);
+}
+
+void SoundModule::WriteParameters(std::uint32_t address, std::span<const std::uint8_t> data,
+                                  void (SoundModule::*write)(std::uint32_t, std::uint8_t)) {
   const std::array<std::uint8_t, 4> nibbles = m_tuneNibbles;
-  for (std::size_t i = 7; i + 1 < bytes.size(); ++i) {
-    RolandParameter(address + static_cast<std::uint32_t>(i - 7), bytes[i]);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    (this->*write)(address + static_cast<std::uint32_t>(i), data[i]);
   }
+  // The master tune is four nibbles at four addresses: it takes effect once
+  // the message has given all it gives.
   if (m_tuneNibbles != nibbles) {
     const int value = ((m_tuneNibbles[0] & 0xF) << 12) | ((m_tuneNibbles[1] & 0xF) << 8) |
                       ((m_tuneNibbles[2] & 0xF) << 4) | (m_tuneNibbles[3] & 0xF);
     m_masterFine = static_cast<float>(value - 0x400) / 10.0f;
-    for (int part = 0; part < kParts; ++part) SendTuning(part);
+    SendAllTuning();
   }
 }
 
@@ -469,8 +488,7 @@ void SoundModule::RolandParameter(std::uint32_t address, std::uint8_t value) {
     } else if (low == 0x04) {
       SetMasterVolume(LevelFactor(value, 127));
     } else if (low == 0x05) {
-      m_keyShift = std::clamp(value - 64, -24, 24);
-      for (int part = 0; part < kParts; ++part) SendTuning(part);
+      SetKeyShift(value);
     } else if (low == 0x7F && value == 0x00) {
       ResetParts(ModuleMode::Gs);
     }
@@ -491,17 +509,8 @@ void SoundModule::Yamaha(std::span<const std::uint8_t> bytes) {
   // Parameter change (1nh, n the device), model XG (4Ch), a three-byte
   // address and data; XG parameter changes carry no checksum.
   if (bytes.size() < 7 || (bytes[1] & 0xF0) != 0x10 || bytes[2] != 0x4C) return;
-  const std::uint32_t address = Address(bytes[3], bytes[4], bytes[5]);
-  const std::array<std::uint8_t, 4> nibbles = m_tuneNibbles;
-  for (std::size_t i = 6; i < bytes.size(); ++i) {
-    YamahaParameter(address + static_cast<std::uint32_t>(i - 6), bytes[i]);
-  }
-  if (m_tuneNibbles != nibbles) {
-    const int value = ((m_tuneNibbles[0] & 0xF) << 12) | ((m_tuneNibbles[1] & 0xF) << 8) |
-                      ((m_tuneNibbles[2] & 0xF) << 4) | (m_tuneNibbles[3] & 0xF);
-    m_masterFine = static_cast<float>(value - 0x400) / 10.0f;
-    for (int part = 0; part < kParts; ++part) SendTuning(part);
-  }
+  WriteParameters(Address(bytes[3], bytes[4], bytes[5]), bytes.subspan(6),
+                  &SoundModule::YamahaParameter);
 }
 
 void SoundModule::YamahaParameter(std::uint32_t address, std::uint8_t value) {
@@ -512,8 +521,7 @@ void SoundModule::YamahaParameter(std::uint32_t address, std::uint8_t value) {
     } else if (low == 0x04) {
       SetMasterVolume(LevelFactor(value, 127));
     } else if (low == 0x06) {
-      m_keyShift = std::clamp(value - 64, -24, 24);
-      for (int part = 0; part < kParts; ++part) SendTuning(part);
+      SetKeyShift(value);
     } else if (low == 0x7E || low == 0x7F) {
       // XG System On, and XG's reset of all parameters.
       ResetParts(ModuleMode::Xg);

@@ -68,10 +68,11 @@ class SoundModule {
 
   ModuleMode Mode() const { return m_mode; }
   bool IsDrumPart(int part) const { return m_parts[static_cast<unsigned>(part)].drum; }
+
+ private:
   // The preset the part plays, as its mode and bank make it.
   PresetUse PresetOf(int part) const;
 
- private:
   // A drum part's settings for one key, as data entry values; kUnset where
   // the song has not changed them.
   enum DrumParam : std::uint8_t {
@@ -133,7 +134,12 @@ class SoundModule {
   void DataEntry(int part, std::uint8_t msb, bool lsbOnly, std::uint8_t lsb);
   void NoteOn(int part, std::uint8_t key, std::uint8_t velocity);
   void SendTuning(int part);
+  void SendAllTuning();
+  // GS key shift and XG transpose: semitones from 64, within two octaves.
+  void SetKeyShift(std::uint8_t value);
+  // The part's NRPN settings that differ from their centre, or one of them.
   void SendPartParams(int part);
+  void SendPartParam(int part, unsigned param);
   void SetMono(int part, bool mono);
   void SetDrum(int part, bool drum);
   void SetMasterVolume(float factor);
@@ -142,6 +148,9 @@ class SoundModule {
   void UniversalRealTime(std::span<const std::uint8_t> bytes);
   void Roland(std::span<const std::uint8_t> bytes);
   void Yamaha(std::span<const std::uint8_t> bytes);
+  // Writes `data` to consecutive addresses from `address` with `write`.
+  void WriteParameters(std::uint32_t address, std::span<const std::uint8_t> data,
+                       void (SoundModule::*write)(std::uint32_t, std::uint8_t));
   void RolandParameter(std::uint32_t address, std::uint8_t value);
   void YamahaParameter(std::uint32_t address, std::uint8_t value);
   float NextRandom();

@@ -34,9 +34,11 @@ void Publish() {
 }  // namespace
 
 void MediaCommand(int command) {
-  if (HWND window = TheSession().window) {
-    PostMessageA(window, WM_APPCOMMAND, reinterpret_cast<WPARAM>(window), MAKELPARAM(0, command));
-  }
+  // While a modal window keeps the player's window from input, commands
+  // wait with the clicks: nothing nests under a modal box.
+  HWND window = TheSession().window;
+  if (!window || !IsWindowEnabled(window)) return;
+  PostMessageA(window, WM_APPCOMMAND, reinterpret_cast<WPARAM>(window), MAKELPARAM(0, command));
 }
 
 void MediaRaise() {

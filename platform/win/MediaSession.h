@@ -8,7 +8,8 @@
 
 namespace win {
 
-// The host asked for an APPCOMMAND_* command.
+// The host asked for an APPCOMMAND_* command: posted to the player's
+// window, unless a modal window keeps it from input.
 void MediaCommand(int command);
 // The host asked to bring the player's window up: it is restored if
 // minimised and activated, or the modal window in front of it is.

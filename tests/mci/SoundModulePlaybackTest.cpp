@@ -7,6 +7,7 @@
 
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
+#include "tests/mci/ModuleMessages.h"
 #include "tests/mci/SineSoundFont.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +26,6 @@ Bytes Sysex(std::uint32_t delta, const Bytes& body) {
   return Ev(delta,
             Cat({{0xF0}, VarLen(static_cast<std::uint32_t>(body.size() + 1)), body, {0xF7}}));
 }
-Bytes Gs(std::initializer_list<std::uint8_t> addressAndData) {
-  Bytes body{0x41, 0x10, 0x42, 0x12};
-  unsigned sum = 0;
-  for (std::uint8_t b : addressAndData) {
-    body.push_back(b);
-    sum += b;
-  }
-  body.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
-  return body;
-}
-Bytes Xg(std::initializer_list<std::uint8_t> addressAndData) {
-  Bytes body{0x43, 0x10, 0x4C};
-  for (std::uint8_t b : addressAndData) body.push_back(b);
-  return body;
-}
-const Bytes kGsReset = Gs({0x40, 0x00, 0x7F, 0x00});
-const Bytes kXgOn = Xg({0x00, 0x00, 0x7E, 0x00});
-const Bytes kGmOn{0x7E, 0x7F, 0x09, 0x01};
-
 std::uint8_t B(int value) {
   return static_cast<std::uint8_t>(value);
 }

@@ -5,6 +5,8 @@
 #include "platform/mci/PresetScan.h"
 #include "platform/mci/SoundModule.h"
 
+#include "tests/mci/ModuleMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +23,13 @@ using mci::ModuleMode;
 using mci::PresetUse;
 using mci::SoundModule;
 using Bytes = std::vector<std::uint8_t>;
+using miditest::Gs;
+using miditest::kGm2On;
+using miditest::kGmOff;
+using miditest::kGmOn;
+using miditest::kGsReset;
+using miditest::kXgOn;
+using miditest::Xg;
 
 PresetUse Tries(std::initializer_list<BankProgram> tries) {
   PresetUse use;
@@ -69,28 +78,6 @@ class Recorder : public mci::ModuleOutput {
   std::vector<int> notesOff;
   float volume = -1.0f;
 };
-
-// A GS data set message to the device, with its checksum.
-Bytes Gs(std::uint8_t device, std::initializer_list<std::uint8_t> addressAndData) {
-  Bytes bytes{0x41, device, 0x42, 0x12};
-  unsigned sum = 0;
-  for (std::uint8_t b : addressAndData) {
-    bytes.push_back(b);
-    sum += b;
-  }
-  bytes.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
-  return bytes;
-}
-Bytes Xg(std::uint8_t device, std::initializer_list<std::uint8_t> addressAndData) {
-  Bytes bytes{0x43, static_cast<std::uint8_t>(0x10 | device), 0x4C};
-  for (std::uint8_t b : addressAndData) bytes.push_back(b);
-  return bytes;
-}
-const Bytes kGmOn{0x7E, 0x7F, 0x09, 0x01};
-const Bytes kGm2On{0x7E, 0x7F, 0x09, 0x03};
-const Bytes kGmOff{0x7E, 0x7F, 0x09, 0x02};
-const Bytes kGsReset = Gs(0x10, {0x40, 0x00, 0x7F, 0x00});
-const Bytes kXgOn = Xg(0x00, {0x00, 0x00, 0x7E, 0x00});
 
 struct ModuleFixture : ::testing::Test {
   Recorder out;
@@ -158,7 +145,7 @@ TEST_F(ModuleFixture, ModesAndProgramChangesSelectWithEachModesFallbacks) {
        Tries({{128, 26}, {128, 24}, {128, 0}}),
        true},
       {"GS reset addressed to device 17h",
-       {Gs(0x17, {0x40, 0x00, 0x7F, 0x00})},
+       {Gs({0x40, 0x00, 0x7F, 0x00}, 0x17)},
        2,
        8,
        0,
@@ -166,7 +153,7 @@ TEST_F(ModuleFixture, ModesAndProgramChangesSelectWithEachModesFallbacks) {
        Tries({{8, 1}, {0, 1}, {0, 0}}),
        false},
       {"GS: use for rhythm part on part 11 (map 2)",
-       {Gs(0x10, {0x40, 0x1A, 0x15, 0x02})},
+       {Gs({0x40, 0x1A, 0x15, 0x02})},
        10,
        0,
        0,
@@ -174,7 +161,7 @@ TEST_F(ModuleFixture, ModesAndProgramChangesSelectWithEachModesFallbacks) {
        Tries({{128, 25}, {128, 24}, {128, 0}}),
        true},
       {"GS: use for rhythm part off makes part 10 melodic",
-       {Gs(0x10, {0x40, 0x10, 0x15, 0x00})},
+       {Gs({0x40, 0x10, 0x15, 0x00})},
        9,
        0,
        0,
@@ -226,7 +213,7 @@ TEST_F(ModuleFixture, ModesAndProgramChangesSelectWithEachModesFallbacks) {
        Tries({{0, 5}, {0, 0}}),
        false},
       {"XG system on addressed to device 3",
-       {Xg(0x03, {0x00, 0x00, 0x7E, 0x00})},
+       {Xg({0x00, 0x00, 0x7E, 0x00}, 0x03)},
        0,
        0,
        2,
@@ -281,7 +268,7 @@ TEST_F(ModuleFixture, ModeMessagesResetEveryPartAndOnlyTheirOwn) {
   EXPECT_EQ(out.selected[0], Tries({{0, 0}}));
   EXPECT_EQ(out.selected[9], Tries({{128, 0}}));
   // A rhythm part switch is a part message, not a reset.
-  module.Sysex(Gs(0x10, {0x40, 0x1B, 0x15, 0x01}));
+  module.Sysex(Gs({0x40, 0x1B, 0x15, 0x01}));
   EXPECT_EQ(out.resets, 2);
   EXPECT_TRUE(module.IsDrumPart(11));
   // Power-on is GS again, whatever the song before did.
@@ -303,10 +290,10 @@ TEST_F(ModuleFixture, ChannelModeMessagesActOnTheirOwnPart) {
   // None of them reaches the synthesizer as a controller.
   EXPECT_TRUE(out.passed.empty());
   // The GS and XG part messages for mono and poly.
-  module.Sysex(Gs(0x10, {0x40, 0x12, 0x13, 0x00}));
+  module.Sysex(Gs({0x40, 0x12, 0x13, 0x00}));
   EXPECT_TRUE(out.mono[1]);
   module.Sysex(kXgOn);
-  module.Sysex(Xg(0, {0x08, 0x02, 0x05, 0x00}));
+  module.Sysex(Xg({0x08, 0x02, 0x05, 0x00}));
   EXPECT_TRUE(out.mono[2]);
 }
 
@@ -330,18 +317,18 @@ TEST_F(ModuleFixture, TuningAddsTheMasterTuningToEachPartsRpns) {
   EXPECT_FLOAT_EQ(out.Gen(0, Generator::FineTune), 25.0f);
   // Universal master fine tuning +50 cents, GS key shift +12.
   module.Sysex(Bytes{0x7F, 0x7F, 0x04, 0x03, 0x00, 0x60});
-  module.Sysex(Gs(0x10, {0x40, 0x00, 0x05, 64 + 12}));
+  module.Sysex(Gs({0x40, 0x00, 0x05, 64 + 12}));
   EXPECT_FLOAT_EQ(out.Gen(0, Generator::FineTune), 75.0f);
   EXPECT_FLOAT_EQ(out.Gen(0, Generator::CoarseTune), 15.0f);
   // The key shift leaves the drums alone; the fine tuning does not.
   EXPECT_FLOAT_EQ(out.Gen(9, Generator::CoarseTune), 0.0f);
   EXPECT_FLOAT_EQ(out.Gen(9, Generator::FineTune), 50.0f);
   // GS master tune, four nibbles: 0x04E2 is +22.6 cents.
-  module.Sysex(Gs(0x10, {0x40, 0x00, 0x00, 0x00, 0x04, 0x0E, 0x02}));
+  module.Sysex(Gs({0x40, 0x00, 0x00, 0x00, 0x04, 0x0E, 0x02}));
   EXPECT_NEAR(out.Gen(1, Generator::FineTune), 22.6f, 1e-4);
   // XG transpose -5.
   module.Sysex(kXgOn);
-  module.Sysex(Xg(0, {0x00, 0x00, 0x06, 64 - 5}));
+  module.Sysex(Xg({0x00, 0x00, 0x06, 64 - 5}));
   EXPECT_FLOAT_EQ(out.Gen(1, Generator::CoarseTune), -5.0f);
 }
 
@@ -426,8 +413,8 @@ TEST_F(ModuleFixture, MasterVolumeFromEachFamily) {
   } cases[] = {
       {"universal, 14 bits", {0x7F, 0x7F, 0x04, 0x01, 0x7F, 0x3F}, 0.25f},
       {"universal to device 0", {0x7F, 0x00, 0x04, 0x01, 0x00, 0x00}, 0.0f},
-      {"GS", Gs(0x10, {0x40, 0x00, 0x04, 127}), 1.0f},
-      {"XG", Xg(0, {0x00, 0x00, 0x04, 0x40}), (64.0f / 127) * (64.0f / 127)},
+      {"GS", Gs({0x40, 0x00, 0x04, 127}), 1.0f},
+      {"XG", Xg({0x00, 0x00, 0x04, 0x40}), (64.0f / 127) * (64.0f / 127)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,7 +455,7 @@ TEST(PresetScanTest, FindsExactlyWhatTheSongSelects) {
        song({ev(0xC0, 48), ev(0xC1, 48), ev(0xC0, 33)}),
        {piano, Tries({{0, 33}, {0, 0}}), Tries({{0, 48}, {0, 0}}), kit}},
       {"a rhythm part on part 11 with kit 25",
-       song({sx(0), ev(0xCA, 25)}, {Gs(0x10, {0x40, 0x1A, 0x15, 0x01})}),
+       song({sx(0), ev(0xCA, 25)}, {Gs({0x40, 0x1A, 0x15, 0x01})}),
        {piano, kit, Tries({{128, 25}, {128, 24}, {128, 0}})}},
       {"in GM mode the bank is ignored",
        song({sx(0), ev(0xB0, 0, 8), ev(0xC0, 4)}, {kGmOn}),

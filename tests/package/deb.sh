@@ -46,9 +46,15 @@ man vusk 2>/dev/null | grep -q "MidiList.txt" || fail "the manual page does not 
 
 # 3. Play as an unprivileged user, with the list in their own store.
 useradd --create-home --shell /bin/bash "$USER_NAME"
-cp "$here/scripts/private-session.sh" "$here/tests/package/play-as-user.sh" "$WORK/"
-chmod 644 "$WORK/private-session.sh" "$WORK/play-as-user.sh"
-runuser -u "$USER_NAME" -- bash "$WORK/play-as-user.sh" "$WORK" || fail "the installed program did not play"
+# The scripts the user runs, copied where the user can read them, in the
+# tree's own layout.
+mkdir -p "$WORK/scripts" "$WORK/tests/realwindow" "$WORK/tests/package"
+cp "$here/scripts/private-session.sh" "$WORK/scripts/"
+cp "$here/tests/realwindow/lib.sh" "$WORK/tests/realwindow/"
+cp "$here/tests/package/play-as-user.sh" "$WORK/tests/package/"
+chmod -R a+rX "$WORK/scripts" "$WORK/tests"
+runuser -u "$USER_NAME" -- bash "$WORK/tests/package/play-as-user.sh" ||
+  fail "the installed program did not play"
 list="$(getent passwd "$USER_NAME" | cut -d: -f6)/.local/share/vusk/MidiList.txt"
 [ -f "$list" ] || fail "the user's list is gone"
 [ ! -e /usr/lib/vusk/MidiList.txt ] || fail "the program wrote a list into its installed folder"

@@ -22,7 +22,7 @@ namespace {
 using namespace miditest;
 namespace fs = std::filesystem;
 
-class SpecialFilesTest : public MciFixture {
+class NonRegularFilesTest : public MciFixture {
  protected:
   void SetUp() override {
     MciFixture::SetUp();
@@ -44,7 +44,7 @@ class SpecialFilesTest : public MciFixture {
                                                      EndOfTrack()}))})};
 };
 
-TEST_F(SpecialFilesTest, ASoundFontThatIsNoFileIsSkippedForTheNextOne) {
+TEST_F(NonRegularFilesTest, ASoundFontThatIsNoFileIsSkippedForTheNextOne) {
   const fs::path folder = m_config.parent_path();
   FifoGuard fifo((folder / "pipe.sf2").string());
   fs::create_symlink(fifo.Path(), folder / "link-to-pipe.sf2");
@@ -65,14 +65,14 @@ TEST_F(SpecialFilesTest, ASoundFontThatIsNoFileIsSkippedForTheNextOne) {
   EXPECT_FALSE(fifo.Rescued()) << "the pipe was waited on";
 }
 
-TEST_F(SpecialFilesTest, SettingsThatAreNoFileAreIgnoredAndTheDefaultSoundFontPlays) {
+TEST_F(NonRegularFilesTest, SettingsThatAreNoFileAreIgnoredAndTheDefaultSoundFontPlays) {
   FifoGuard fifo((m_config / "vusk" / "sound.conf").string());
   const std::vector<float> samples = PlayNote();
   EXPECT_GT(Rms(samples, samples.size() / 4, samples.size()), 1e-3);
   EXPECT_FALSE(fifo.Rescued()) << "the pipe was waited on";
 }
 
-TEST_F(SpecialFilesTest, AnOnlySoundFontThatIsNoFileFailsThePlay) {
+TEST_F(NonRegularFilesTest, AnOnlySoundFontThatIsNoFileFailsThePlay) {
   FifoGuard fifo((m_config.parent_path() / "only.sf2").string());
   mci::testing::UseSoundFont(fifo.Path());
   ASSERT_EQ(Send("open \"" + m_song.Path() + "\" type sequencer alias myseq"), 0u);
