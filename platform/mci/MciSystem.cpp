@@ -56,6 +56,7 @@ MciSystem::MciSystem()
 void MciSystem::GraceClosed(void* self) {
   auto* system = static_cast<MciSystem*>(self);
   std::lock_guard lock(system->m_mutex);
+  system->m_sequencer.ForgetFinishing();
   system->ReleaseLaterIfSilent();
 }
 
@@ -120,7 +121,9 @@ std::vector<PresetKey> MciSystem::Needs(const Device& device) const {
 }
 
 void MciSystem::ReleaseUnneeded() {
-  std::set<PresetKey> keep;
+  // A closed song that still sounds its end keeps its presets until then.
+  if (!m_sequencer.IsFinishing()) m_finishingPresets.clear();
+  std::set<PresetKey> keep(m_finishingPresets.begin(), m_finishingPresets.end());
   for (const Device* device : m_devices.All()) {
     for (const PresetKey& key : Needs(*device)) keep.insert(key);
   }
@@ -234,7 +237,7 @@ Error MciSystem::EnsureSynthesizer() {
 Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>& notices) {
   const Device* device = m_devices.Find(command.device);
   if (device == nullptr) return Error::UnknownAlias;
-  if (m_settingsChanged && !m_sequencer.IsPlaying()) {
+  if (m_settingsChanged && !m_sequencer.IsPlaying() && !m_sequencer.IsFinishing()) {
     // New sound settings: the next song is played by a synthesizer made
     // with them.
     m_settingsChanged = false;
@@ -289,6 +292,7 @@ Error MciSystem::Close(const Command& command, HWND callback, std::vector<Notice
   if (device == nullptr) return Error::UnknownAlias;
   const DWORD id = device->id;
   m_sequencer.Unload(id, notices);
+  if (m_sequencer.IsFinishing()) m_finishingPresets = Needs(*device);
   m_devices.Remove(command.device);
   CloseOutputLaterIfIdle();
   ReleaseLaterIfSilent();
@@ -323,7 +327,10 @@ void MciSystem::CloseOutputIfIdle() {
 }
 
 void MciSystem::CloseOutputLaterIfIdle() {
-  if (!m_sequencer.IsPlaying()) m_output.CloseAfter(m_outputCloseGrace);
+  // A closed song sounding its end keeps the output that much longer.
+  if (!m_sequencer.IsPlaying()) {
+    m_output.CloseAfter(m_outputCloseGrace + std::chrono::microseconds(m_sequencer.FinishingUs()));
+  }
 }
 
 void MciSystem::Teardown(std::vector<Notice>& notices) {

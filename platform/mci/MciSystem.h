@@ -6,9 +6,10 @@
 //
 // Stop closes the output at once, so that a stopped program renders nothing.
 // Close, which is how a program moves from one song to the next, leaves the
-// output open for a short grace period instead: the next song's play takes
-// it over and its first event is rendered in the same stream right after
-// the last song's end. Every play that needs sound opens the output before
+// output open for a short grace period instead (and for the rest of a song
+// that is still sounding its end): the next song's play takes it over and
+// its first event is rendered in the same stream, on the frame where the
+// last song ends (see Sequencer). Every play that needs sound opens the output before
 // the song starts, which cancels a pending close, so the timed close never
 // takes the output from a song.
 //
@@ -123,6 +124,8 @@ class MciSystem {
   std::chrono::milliseconds m_outputCloseGrace = kOutputCloseGrace;
   // The drivers a test chose; empty for the default order.
   std::vector<std::string> m_drivers;
+  // The presets of a closed song that still sounds its end.
+  std::vector<PresetKey> m_finishingPresets;
   // The sound settings changed: the synthesizer is made anew at the next
   // play that finds nothing playing.
   bool m_settingsChanged = false;

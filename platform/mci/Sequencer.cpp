@@ -35,6 +35,7 @@ void Sequencer::Attach(fluid_synth_t* synth, int sampleRate) {
 void Sequencer::Detach() {
   std::lock_guard lock(m_mutex);
   m_synth = nullptr;
+  m_finishing.reset();
   m_output.Attach(nullptr, 0.0f);
 }
 
@@ -62,7 +63,7 @@ bool Sequencer::EndsAtOnce(const MidiSong& song) const {
 void Sequencer::Play(std::shared_ptr<const MidiSong> song, DWORD deviceId, HWND notifyWindow,
                      std::vector<Notice>& notices) {
   std::lock_guard lock(m_mutex);
-  if (m_song != nullptr && m_deviceId == deviceId && m_playing) {
+  if (m_track.song != nullptr && m_deviceId == deviceId && m_playing) {
     if (notifyWindow != nullptr) {
       if (m_notifyWindow != nullptr) {
         notices.push_back({m_notifyWindow, MCI_NOTIFY_SUPERSEDED, static_cast<LPARAM>(deviceId)});
@@ -71,15 +72,14 @@ void Sequencer::Play(std::shared_ptr<const MidiSong> song, DWORD deviceId, HWND 
     }
     return;
   }
-  if (m_song != nullptr) StopLocked(notices);
+  if (m_track.song != nullptr) StopLocked(notices);
 
-  m_song = std::move(song);
+  m_track = {std::move(song), 0, 0, 0};
+  m_track.endFrame = FrameOf(m_track.song->lengthUs);
   m_deviceId = deviceId;
-  m_nextEvent = 0;
-  m_frame = 0;
-  m_endFrame = FrameOf(m_song->lengthUs);
+  m_announced = false;
   m_quietFrames = 0;
-  if (m_song->events.empty() && m_endFrame == 0) {
+  if (m_track.song->events.empty() && m_track.endFrame == 0) {
     if (notifyWindow != nullptr) {
       notices.push_back({notifyWindow, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(deviceId)});
     }
@@ -87,8 +87,8 @@ void Sequencer::Play(std::shared_ptr<const MidiSong> song, DWORD deviceId, HWND 
   }
   // Each song starts from the module's power-on state: mode, programs,
   // controllers, tuning and master volume of the song before do not carry
-  // over.
-  if (m_synth != nullptr) m_module.PowerOn();
+  // over. A song that waits for a closed one's end powers on when it starts.
+  if (m_synth != nullptr && !m_finishing) m_module.PowerOn();
   m_playing = true;
   m_notifyWindow = notifyWindow;
 }
@@ -99,8 +99,9 @@ void Sequencer::StopLocked(std::vector<Notice>& notices) {
     m_notifyWindow = nullptr;
   }
   m_playing = false;
-  m_nextEvent = 0;
-  m_frame = 0;
+  m_track.nextEvent = 0;
+  m_track.frame = 0;
+  m_finishing.reset();
   // The system reset clears the reverb and chorus and resets the channels,
   // but it only releases the voices; cutting every sound after it silences
   // them at once. In the other order FluidSynth 2.3 lets the voices ring on.
@@ -112,15 +113,21 @@ void Sequencer::StopLocked(std::vector<Notice>& notices) {
 
 void Sequencer::Stop(DWORD deviceId, std::vector<Notice>& notices) {
   std::lock_guard lock(m_mutex);
-  if (m_song == nullptr || m_deviceId != deviceId) return;
+  if (m_track.song == nullptr || m_deviceId != deviceId) return;
   StopLocked(notices);
 }
 
 void Sequencer::Unload(DWORD deviceId, std::vector<Notice>& notices) {
   std::lock_guard lock(m_mutex);
-  if (m_song == nullptr || m_deviceId != deviceId) return;
-  StopLocked(notices);
-  m_song.reset();
+  if (m_track.song == nullptr || m_deviceId != deviceId) return;
+  if (m_playing && m_announced && !m_finishing) {
+    // A song change: the song sounds to its end, and the next starts there.
+    m_finishing = std::move(m_track);
+    m_playing = false;
+  } else {
+    StopLocked(notices);
+  }
+  m_track = {};
   m_deviceId = 0;
 }
 
@@ -134,10 +141,29 @@ bool Sequencer::IsPlaying(DWORD deviceId) const {
   return m_playing && m_deviceId == deviceId;
 }
 
+void Sequencer::ForgetFinishing() {
+  std::lock_guard lock(m_mutex);
+  if (!m_playing) m_finishing.reset();
+}
+
+bool Sequencer::IsFinishing() const {
+  std::lock_guard lock(m_mutex);
+  return m_finishing.has_value();
+}
+
+std::int64_t Sequencer::FinishingUs() const {
+  std::lock_guard lock(m_mutex);
+  return m_finishing ? UsOf(m_finishing->endFrame - m_finishing->frame) : 0;
+}
+
+std::int64_t Sequencer::UsOf(std::int64_t frame) const {
+  return (frame / m_sampleRate) * 1000000 + (frame % m_sampleRate) * 1000000 / m_sampleRate;
+}
+
 std::int64_t Sequencer::PositionUs(DWORD deviceId) const {
   std::lock_guard lock(m_mutex);
-  if (m_song == nullptr || m_deviceId != deviceId) return 0;
-  return (m_frame / m_sampleRate) * 1000000 + (m_frame % m_sampleRate) * 1000000 / m_sampleRate;
+  if (m_track.song == nullptr || m_deviceId != deviceId) return 0;
+  return UsOf(m_track.frame);
 }
 
 int Sequencer::RenderCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
@@ -164,6 +190,40 @@ void Sequencer::Synthesize(int offset, int len, int nfx, float* fx[], int nout, 
   fluid_synth_process(m_synth, len, effectCount, effects.data(), outCount, outs.data());
 }
 
+int Sequencer::Advance(Track& track, int done, int len, int nfx, float* fx[], int nout,
+                       float* out[], Notice* announce) {
+  const std::vector<MidiEvent>& events = track.song->events;
+  const std::int64_t lead = FrameOf(kEndNoticeLeadUs);
+  for (;;) {
+    while (track.nextEvent < events.size() &&
+           FrameOf(events[track.nextEvent].timeUs) <= track.frame) {
+      m_module.Send(events[track.nextEvent++], *track.song);
+    }
+    const bool announcing = announce != nullptr && m_notifyWindow != nullptr;
+    if (announcing && track.endFrame - track.frame <= lead) {
+      *announce = {m_notifyWindow, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(m_deviceId)};
+      m_notifyWindow = nullptr;
+      m_announced = true;
+    }
+    if (track.Ended() || done == len) return done;
+    // Render up to the next event, the announcement or the end, whichever
+    // comes first; events never lie past the end, so the step is at least
+    // a frame.
+    std::int64_t target = track.endFrame;
+    if (track.nextEvent < events.size()) {
+      target = std::min(target, FrameOf(events[track.nextEvent].timeUs));
+    }
+    if (announcing && track.endFrame - track.frame > lead) {
+      target = std::min(target, track.endFrame - lead);
+    }
+    const int step =
+        static_cast<int>(std::clamp<std::int64_t>(target - track.frame, 1, len - done));
+    Synthesize(done, step, nfx, fx, nout, out);
+    done += step;
+    track.frame += step;
+  }
+}
+
 void Sequencer::Render(int len, int nfx, float* fx[], int nout, float* out[]) {
   const Synthesizer::RenderScope rendering;
   Notice ended;
@@ -171,34 +231,19 @@ void Sequencer::Render(int len, int nfx, float* fx[], int nout, float* out[]) {
     std::lock_guard lock(m_mutex);
     if (m_synth == nullptr || len <= 0) return;
     int done = 0;
-    if (m_playing) {
+    if (m_finishing) {
       m_quietFrames = 0;
-      const std::vector<MidiEvent>& events = m_song->events;
-      for (;;) {
-        while (m_nextEvent < events.size() && FrameOf(events[m_nextEvent].timeUs) <= m_frame) {
-          m_module.Send(events[m_nextEvent++], *m_song);
-        }
-        if (m_nextEvent == events.size() && m_frame >= m_endFrame) {
-          m_playing = false;
-          if (m_notifyWindow != nullptr) {
-            ended = {m_notifyWindow, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(m_deviceId)};
-            m_notifyWindow = nullptr;
-          }
-          break;
-        }
-        if (done == len) break;
-        // Render up to the next event or the end, whichever comes first;
-        // events never lie past the end, so the step is at least a frame.
-        std::int64_t target = m_endFrame;
-        if (m_nextEvent < events.size()) {
-          target = std::min(target, FrameOf(events[m_nextEvent].timeUs));
-        }
-        const int step =
-            static_cast<int>(std::clamp<std::int64_t>(target - m_frame, 1, len - done));
-        Synthesize(done, step, nfx, fx, nout, out);
-        done += step;
-        m_frame += step;
+      done = Advance(*m_finishing, done, len, nfx, fx, nout, out, nullptr);
+      if (m_finishing->Ended()) {
+        m_finishing.reset();
+        // The next song starts on the frame where the closed one ended.
+        if (m_playing) m_module.PowerOn();
       }
+    }
+    if (m_playing && !m_finishing) {
+      m_quietFrames = 0;
+      done = Advance(m_track, done, len, nfx, fx, nout, out, &ended);
+      if (m_track.Ended()) m_playing = false;
     }
     if (done < len) {
       if (fluid_synth_get_active_voice_count(m_synth) > 0) m_quietFrames = 0;

@@ -5,8 +5,16 @@
 // the period reaches its time and renders the synthesizer in between, so the
 // song's clock is the number of frames rendered. FluidSynth starts what an
 // event changes at its next internal block of 64 frames, so an event sounds
-// at most 1.5 ms after its time. When playback reaches the end of the song,
-// the pending notification is handed to the notice sink.
+// at most 1.5 ms after its time.
+//
+// Songs follow one another without a gap, as if a list were one file. The
+// end of a song is announced early: the pending notification goes to the
+// notice sink when the song is within kEndNoticeLead of its end, while it
+// goes on sounding. A caller that then closes the song (Unload) and plays
+// the next one before the end has been rendered has the next song start at
+// exactly the frame where the last one ends: the closed song sounds to its
+// end first. A next song that comes later starts at once. Stop cuts
+// everything, the closed song's end included.
 //
 // The control side (commands) and the render side share the state below
 // under one mutex; the control side holds it only for short updates.
@@ -22,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -36,6 +45,11 @@ struct Notice {
 
 class Sequencer {
  public:
+  // How long before its end a song's end is announced: the time a caller
+  // has to close it and open and play the next song. Opening a large file
+  // or loading a new song's samples takes some tens of milliseconds.
+  static constexpr std::int64_t kEndNoticeLeadUs = 200000;
+
   using NoticeSink = void (*)(const Notice& notice);
 
   explicit Sequencer(NoticeSink sink) : m_sink(sink), m_module(m_output) {}
@@ -61,15 +75,25 @@ class Sequencer {
   // then superseded; without one, a pending notification stays.
   void Play(std::shared_ptr<const MidiSong> song, DWORD deviceId, HWND notifyWindow,
             std::vector<Notice>& notices);
-  // Stops the device if its song is loaded: every sound is cut at once, the
-  // synthesizer's channels are reset and the song rewinds to its start. A
-  // pending notification is aborted.
+  // Stops the device if its song is loaded: every sound is cut at once, a
+  // closed song still sounding its end included, the synthesizer's channels
+  // are reset and the song rewinds to its start. A pending notification is
+  // aborted.
   void Stop(DWORD deviceId, std::vector<Notice>& notices);
-  // Stops the device and forgets its song.
+  // Stops the device and forgets its song; a song whose end has been
+  // announced goes on to sound its end instead, and a song played next
+  // starts where it ends.
   void Unload(DWORD deviceId, std::vector<Notice>& notices);
 
+  // Whether a device's song plays (it may still be waiting for the end of
+  // a closed one to start).
   bool IsPlaying() const;
   bool IsPlaying(DWORD deviceId) const;
+  // Whether a closed song still sounds its end, and for how long.
+  bool IsFinishing() const;
+  std::int64_t FinishingUs() const;
+  // Drops a closed song's end that no output will sound any more.
+  void ForgetFinishing();
   std::int64_t PositionUs(DWORD deviceId) const;
 
   // The audio output's render function; data is the Sequencer.
@@ -78,7 +102,22 @@ class Sequencer {
   void Render(int len, int nfx, float* fx[], int nout, float* out[]);
 
  private:
+  // Where a song has got to.
+  struct Track {
+    std::shared_ptr<const MidiSong> song;
+    std::size_t nextEvent = 0;
+    std::int64_t frame = 0;
+    std::int64_t endFrame = 0;
+    bool Ended() const { return nextEvent == song->events.size() && frame >= endFrame; }
+  };
+
   std::int64_t FrameOf(std::int64_t us) const;
+  std::int64_t UsOf(std::int64_t frame) const;
+  // Sends the track's events and renders it from `done` on, up to its end or
+  // `len`, and returns how far it rendered. While `announce` is set the
+  // pending notification goes into `notice` once the end is near.
+  int Advance(Track& track, int done, int len, int nfx, float* fx[], int nout, float* out[],
+              Notice* announce);
   void Synthesize(int offset, int len, int nfx, float* fx[], int nout, float* out[]);
   void StopLocked(std::vector<Notice>& notices);
 
@@ -92,12 +131,13 @@ class Sequencer {
   SoundModule m_module;
   std::vector<PresetKey> m_selections;
 
-  std::shared_ptr<const MidiSong> m_song;
+  Track m_track;
   DWORD m_deviceId = 0;
   bool m_playing = false;
-  std::size_t m_nextEvent = 0;
-  std::int64_t m_frame = 0;
-  std::int64_t m_endFrame = 0;
+  // The end of the device's song has been announced.
+  bool m_announced = false;
+  // A closed song sounding its end; the device's song starts after it.
+  std::optional<Track> m_finishing;
   // Frames rendered since playback ended with no voice sounding; past a few
   // seconds the reverb has died away and synthesis is skipped.
   std::int64_t m_quietFrames = 0;

@@ -135,6 +135,17 @@ class MciFixture : public ::testing::Test {
     }
   }
 
+  // Renders until the song of `alias` no longer plays, or the limit passes,
+  // and returns the virtual time at the end of the call in which it ended.
+  // A song's end is announced a little before it has sounded.
+  std::int64_t RenderUntilEnded(const std::string& alias, std::int64_t limitFrames) {
+    for (std::int64_t done = 0; done < limitFrames && Status(alias, "mode") == "playing";
+         done += kPeriod) {
+      Render(kPeriod);
+    }
+    return m_rendered;
+  }
+
   std::int64_t m_rendered = 0;
 };
 

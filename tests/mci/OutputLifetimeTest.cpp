@@ -58,14 +58,20 @@ class OutputLifetimeTest : public MciFixture {
     return "open \"" + file.Path() + "\" type sequencer alias " + alias;
   }
 
-  // Sends each command; "shutdown" stands for a shutdown of the interface
-  // and "end" for rendering until song "a" has ended.
+  // Sends each command; "shutdown" stands for a shutdown of the interface,
+  // "notice" for rendering until the end of song "a" is announced, and
+  // "end" for rendering until it has ended.
   void Run(const std::vector<std::string>& steps) {
     for (const std::string& step : steps) {
       if (step == "shutdown") {
         mci::Shutdown();
+      } else if (step == "notice") {
+        RenderUntilNotified(FramesOf(2000));
+        ASSERT_EQ(PostedLog().size(), 1u);
+        ASSERT_EQ(Status("a", "mode"), "playing");
       } else if (step == "end") {
         RenderUntilNotified(FramesOf(2000));
+        RenderUntilEnded("a", FramesOf(2000));
         ASSERT_EQ(Status("a", "mode"), "stopped");
       } else {
         ASSERT_EQ(Send(step), 0u) << step;
@@ -125,6 +131,7 @@ TEST_P(SongChangeTest, WithoutAPlayTheOutputClosesWhenTheGraceEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, SongChangeTest,
                          ::testing::Values(Steps{"CloseAfterTheEnd", {"end", "close a"}},
+                                           Steps{"CloseAfterTheNotice", {"notice", "close a"}},
                                            Steps{"CloseWhilePlaying", {"close a"}},
                                            Steps{"AnotherCloseDuringTheGrace",
                                                  {"close a", "close e"}},
@@ -145,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ClosesAtOnceTest,
     ::testing::Values(Steps{"StopWhilePlaying", {"stop a"}},
                       Steps{"StopAfterTheEnd", {"end", "stop a"}},
+                      Steps{"StopAfterTheNotice", {"notice", "stop a"}},
+                      Steps{"StopAfterTheNoticeAndClose",
+                            {"notice", "close a", "play b", "stop b"}},
                       Steps{"StopOfAnotherDuringTheGrace", {"close a", "stop b"}},
                       Steps{"ShutdownWhilePlaying", {"shutdown"}},
                       Steps{"ShutdownDuringTheGrace", {"close a", "shutdown"}}),

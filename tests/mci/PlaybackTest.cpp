@@ -1,5 +1,6 @@
 #include "platform/mci/Mci.h"
 #include "platform/mci/MciError.h"
+#include "platform/mci/Sequencer.h"
 
 #include "tests/mci/DamagedFiles.h"
 #include "tests/mci/MciFixture.h"
@@ -34,6 +35,11 @@ float Peak(const std::vector<float>& samples, std::size_t from = 0) {
 
 std::int64_t FramesOf(std::int64_t ms) {
   return ms * mci::testing::SampleRate() / 1000;
+}
+
+// How long before its end a song's end is announced.
+std::int64_t LeadFrames() {
+  return mci::Sequencer::kEndNoticeLeadUs * mci::testing::SampleRate() / 1000000;
 }
 
 class PlaybackTest : public MciFixture {
@@ -71,10 +77,14 @@ TEST_P(SongEndTest, NotifiesSuccessOnceWhenTheEndHasSounded) {
   RenderUntilNotified(end + FramesOf(1000));
   ASSERT_EQ(PostedLog().size(), 1u);
   ExpectPosted(0, MCI_NOTIFY_SUCCESSFUL);
-  // Posted from the render call in which the audio position reached the end.
-  EXPECT_GT(PostedLog()[0].frame, end - kPeriod);
-  EXPECT_LE(PostedLog()[0].frame, end + kPeriod);
-  EXPECT_GE(PostedLog()[0].frame, end);
+  // Announced from the render call in which the song came within the lead
+  // of its end, while it goes on playing to the end.
+  EXPECT_GE(PostedLog()[0].frame, end - LeadFrames());
+  EXPECT_LT(PostedLog()[0].frame, end - LeadFrames() + kPeriod);
+  EXPECT_EQ(Status("myseq", "mode"), "playing");
+  const std::int64_t ended = RenderUntilEnded("myseq", FramesOf(1000));
+  EXPECT_GE(ended, end);
+  EXPECT_LT(ended, end + kPeriod);
   EXPECT_EQ(Status("myseq", "mode"), "stopped");
   EXPECT_EQ(Status("myseq", "position"), std::to_string(GetParam().lengthMs));
 
@@ -199,7 +209,7 @@ TEST_F(PlaybackTest, PlayAfterTheEndStartsAgainFromTheBeginning) {
     RenderUntilNotified(FramesOf(2000));
     ASSERT_EQ(PostedLog().size(), static_cast<std::size_t>(round));
     ExpectPosted(round - 1, MCI_NOTIFY_SUCCESSFUL);
-    const std::int64_t took = PostedLog().back().frame - start;
+    const std::int64_t took = RenderUntilEnded("myseq", FramesOf(2000)) - start;
     EXPECT_GE(took, FramesOf(1000));
     EXPECT_LT(took, FramesOf(1000) + kPeriod);
   }
@@ -269,10 +279,10 @@ TEST_F(PlaybackTest, TheSongCountsAndSoundsAtTheRateTheSettingsAsk) {
   EXPECT_EQ(mci::testing::SampleRate(), 48000);
   const std::vector<float> samples = Render(24000);
   EXPECT_NEAR(MeasureFrequency(samples, 2400, 24000, 48000), font.Frequency(0, 0, 69), 0.5);
-  RenderUntilNotified(48000);
+  const std::int64_t ended = RenderUntilEnded("myseq", 48000);
   ASSERT_EQ(PostedLog().size(), 1u);
-  EXPECT_GE(PostedLog()[0].frame, 48000);
-  EXPECT_LT(PostedLog()[0].frame, 48000 + kPeriod);
+  EXPECT_GE(ended, 48000);
+  EXPECT_LT(ended, 48000 + kPeriod);
 }
 
 TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {
