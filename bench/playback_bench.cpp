@@ -21,13 +21,20 @@
 //                                time from the last event of one song to the
 //                                first event of the next as heard on the
 //                                sink's monitor (offline: on our clock), while
-//                                the program's own Play loop moves on; below
-//                                0 when the next song starts before the end
-//                                of the last one has left the output buffer
+//                                the program's own Play loop moves on, less
+//                                the MIDI time between them; 0 is a list that
+//                                sounds as one file. FluidSynth starts each
+//                                event at its next block of 64 frames, so
+//                                each marker may sound up to a block late and
+//                                a gap is exact to within a block either way
+//   gap_between_songs_samples    the same in frames of the output
 //   song_change_ms               the median, over the same changes, of the
 //                                time from the end-of-song notification to
 //                                the rendering of the next song's first event:
-//                                the loop's pump, close, open and play
+//                                the notification comes a little before the
+//                                end (the sequencer's lead), so this is that
+//                                lead when the loop's pump, close, open and
+//                                play take less
 //   playing_cpu_percent          process CPU while the songs play (less the
 //                                thread that reads the monitor)
 //   waiting_loop_cpu_percent     CPU of the UI thread over the same time; it
@@ -636,6 +643,7 @@ void Measure(const Run& run) {
   std::fprintf(stderr, "\n");
   if (gaps.empty()) Fail(run, "no song change could be measured");
   Print("gap_between_songs_ms", Median(gaps), "ms");
+  Print("gap_between_songs_samples", Median(gaps) * kRate / 1000.0, "frames");
   Print("song_change_ms", Median(changes), "ms");
   Print("playing_cpu_percent", 100.0 * ((process1 - process0) - (reader1 - reader0)) / wall, "%");
   Print("waiting_loop_cpu_percent", 100.0 * (ui1 - ui0) / wall, "%");

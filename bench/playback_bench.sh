@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Continuous playback of the whole program through real audio output: starts
-# a PulseAudio server of its own with a null sink and runs playback_measure
-# against the sink's monitor (the figures are described there). Where no
+# Playback through real audio output: starts a PulseAudio server of its own
+# with a null sink, runs sequencer_measure on it and playback_measure (the
+# whole program) against the sink's monitor (the figures are described in
+# their sources). Where no
 # server can be started, the figures come from the program rendering on a
 # clock of the bench's own, and standard error says so.
 set -euo pipefail
@@ -12,7 +13,10 @@ case "$build" in
   *) build="$here/$build" ;;
 esac
 measure="$build/bench/playback_measure"
-[ -x "$measure" ] || { echo "playback_bench: $measure is not built" >&2; exit 1; }
+sequencer="$build/bench/sequencer_measure"
+for binary in "$measure" "$sequencer"; do
+  [ -x "$binary" ] || { echo "playback_bench: $binary is not built" >&2; exit 1; }
+done
 
 work="$(mktemp -d /tmp/vusk-bench-pulse-XXXXXX)"
 source "$here/scripts/private-session.sh"
@@ -39,10 +43,12 @@ start_pulse() {
 }
 
 if start_pulse; then
+  "$sequencer" 2> >(grep -v '^fluidsynth: Using' >&2)
   run_measure --monitor vusk_bench.monitor
 else
   echo "playback_bench: no PulseAudio server could be started; the figures below are offline" >&2
   [ -s "$work/pulse.log" ] && tail -3 "$work/pulse.log" >&2
   unset PULSE_SERVER
+  "$sequencer"
   run_measure
 fi

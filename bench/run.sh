@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints one figure a line, "name: value unit".
 set -uo pipefail
-build="${1:-build}"
+# The build folder as given, relative to where this was started or absolute;
+# every benchmark gets it as an absolute path.
+build="$(cd "${1:-build}" && pwd)" || exit 1
 cd "$(dirname "$0")/.."
 status=0
 for bench in "$build"/bench/*_bench; do

@@ -19,7 +19,7 @@
 #   playing_private_mb, playing_rss_mb the same two while a song of eight GM
 #                                      programs and drums plays (FluidR3_GM)
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d /tmp/vusk-bench-XXXXXX)"
 source "$here/scripts/private-session.sh"
@@ -35,7 +35,7 @@ trap cleanup EXIT
 session_start_display "$work" || { echo "window_bench: no X server could be started" >&2; exit 1; }
 
 mkdir -p "$work/app"
-cp "$here/$build/vusk" "$work/app/vusk"
+cp "$build/vusk" "$work/app/vusk"
 
 # One settings folder per SoundFont, chosen through XDG_CONFIG_HOME.
 for font in FluidR3_GM TimGM6mb; do
