@@ -5,6 +5,13 @@
 #   startup_to_first_frame_ms_timgm6mb the same with the small TimGM6mb
 #   startup_first_frame_ratio          the first over the second: what the
 #                                      large SoundFont costs the first frame
+#   first_frame_width_px, first_frame_height_px
+#                                      the size the first frame was painted
+#                                      at, as the program reports it (a start
+#                                      of its own, not timed)
+#   first_frame_at_window_size         1 when that is the main window's size,
+#                                      and the window had no other size from
+#                                      its creation to its first frame
 #   idle_private_mb, idle_rss_mb       the process's own memory (RssAnon) and
 #                                      its resident memory (VmRSS) 3 s after
 #                                      start, FluidR3_GM, no Play
@@ -71,10 +78,47 @@ start_once() {
   return 0
 }
 
+# Starts the program once more, reads the size of every state of its main
+# window until the first frame is reported, and prints the three size
+# figures.
+first_frame_size() {
+  local log="$work/stderr.size" pid reported seen
+  rm -f "$work/app/MidiList.txt"
+  (cd "$work/app" && XDG_CONFIG_HOME="$work/config-TimGM6mb" VUSK_REPORT_FIRST_FRAME=1 \
+    exec ./vusk >/dev/null 2>"$log") &
+  pid=$!
+  : >"$work/sizes"
+  for _ in $(seq 2000); do
+    grep -q first_frame_size "$log" 2>/dev/null && break
+    window_size >>"$work/sizes"
+  done
+  reported=$(awk '/first_frame_size/ { print $2 }' "$log")
+  seen=$(sort -u "$work/sizes" | grep -v '^$' || true)
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "first_frame_width_px: ${reported%x*} px"
+  echo "first_frame_height_px: ${reported#*x} px"
+  if [ -n "$reported" ] && [ "$seen" = "$reported" ]; then
+    echo "first_frame_at_window_size: 1 flag"
+  else
+    echo "first_frame_at_window_size: 0 flag"
+    echo "window_bench: the main window had the sizes $(echo $seen) before its first frame" >&2
+  fi
+}
+
+# The main window's size as the X server has it, "WxH"; nothing if it has no
+# window yet.
+window_size() {
+  xwininfo -name "Vusk-MIDI連続繰り返し再生" 2>/dev/null |
+    awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w "x" h }' || true
+}
+
 median_ms() {
   [ $# -gt 0 ] || { echo nan; return; }
   printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] / 1000 }'
 }
+
+first_frame_size
 
 # Five starts with each SoundFont, taken in turns so that neither gains from
 # what the other left in the caches; the last instance stays for the idle

@@ -22,14 +22,15 @@ int IntSetting(const char* name, int fallback) {
 }
 
 // With VUSK_REPORT_FIRST_FRAME set, the moment the first window has been
-// painted is written to standard error as wall-clock nanoseconds, so that a
-// benchmark can measure start-up from outside the process.
-void ReportFirstFrame() {
+// painted is written to standard error as wall-clock nanoseconds, with the
+// size it was painted at, so that a benchmark can measure start-up from
+// outside the process.
+void ReportFirstFrame(int width, int height) {
   if (!std::getenv("VUSK_REPORT_FIRST_FRAME")) return;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "first_frame_realtime_ns: %lld\n",
-               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fprintf(stderr, "first_frame_realtime_ns: %lld\nfirst_frame_size: %dx%d\n",
+               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, width, height);
   std::fflush(stderr);
 }
 
@@ -243,10 +244,10 @@ void GtkHost::AfterFirstFrame(std::function<void()> then) {
   m_afterFirstFrame = std::move(then);
 }
 
-void GtkHost::FramePainted() {
+void GtkHost::FramePainted(int width, int height) {
   if (m_framePainted) return;
   m_framePainted = true;
-  ReportFirstFrame();
+  ReportFirstFrame(width, height);
   if (!m_afterFirstFrame) return;
   // Below the priority of GTK's own drawing and redrawing, so that the
   // frame is finished and sent first.

@@ -81,7 +81,7 @@ class GtkHost final : public Host {
   // for work that must not delay what the user sees first.
   void AfterFirstFrame(std::function<void()> then);
   // Called by a window each time it has been painted.
-  void FramePainted();
+  void FramePainted(int width, int height);
   // Keeps windows destroyed meanwhile from being freed while it lives: a
   // signal handler that calls out to the sink may still be running on one.
   class CallbackScope {

@@ -155,7 +155,10 @@ void GtkTopLevel::Move(const RECT& client) {
   const int width = std::max<int>(client.right - client.left, 1);
   const int height = std::max<int>(client.bottom - client.top, 1);
   // The window is not resizable, so its size follows the drawing area's.
+  // The default size is what the window is created at when it is first
+  // shown, so that it never appears at another size and is resized after.
   gtk_widget_set_size_request(m_area, width, height);
+  gtk_window_set_default_size(Window(), width, height);
   gtk_window_resize(Window(), width, height);
   gtk_window_move(Window(), client.left, client.top);
 }
@@ -225,7 +228,14 @@ PointerInput GtkTopLevel::PointerFrom(unsigned state, double xRoot, double yRoot
 
 gboolean GtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* top = static_cast<GtkTopLevel*>(self);
-  if (top->Tell(&HostSink::HostPaint, cr)) top->m_host.FramePainted();
+  if (!top->Tell(&HostSink::HostPaint, cr)) return TRUE;
+  // The first frame counts once it shows the window at its own size; a
+  // window manager that will not give that size has its second frame count.
+  const int width = gtk_widget_get_allocated_width(top->m_area);
+  const int height = gtk_widget_get_allocated_height(top->m_area);
+  const bool ownSize = width == top->m_client.right - top->m_client.left &&
+                       height == top->m_client.bottom - top->m_client.top;
+  if (ownSize || ++top->m_paintsAtOtherSizes > 1) top->m_host.FramePainted(width, height);
   return TRUE;
 }
 

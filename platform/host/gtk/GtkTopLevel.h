@@ -95,6 +95,8 @@ class GtkTopLevel {
   bool m_minimizeBox;
   bool m_modal;
   RECT m_client;
+  // Frames painted before the window had its own size.
+  int m_paintsAtOtherSizes = 0;
   GtkWidget* m_window = nullptr;
   GtkWidget* m_area = nullptr;
   GtkIMContext* m_im = nullptr;
