@@ -31,6 +31,7 @@ trap cleanup EXIT
 # whatever the machine's settings choose.
 mkdir -p "$work/config/vusk"
 echo "soundfont = /usr/share/sounds/sf2/FluidR3_GM.sf2" >"$work/config/vusk/sound.conf"
+export VUSK_BENCH_SOUNDFONT=/usr/share/sounds/sf2/FluidR3_GM.sf2
 export XDG_CONFIG_HOME="$work/config"
 
 # FluidSynth names the driver it opens on every song; that is not a figure.

@@ -16,6 +16,14 @@
 //   playing_cpu_percent      process CPU over 5 s of a song of about 30
 //                            voices; through the real driver, or offline the
 //                            CPU needed per second of audio
+//   floor_cpu_percent        the floor for it: FluidSynth alone, its own file
+//                            player rendering the same song offline with the
+//                            same SoundFont, in CPU per second of audio
+//   playing_cpu_percent_light, floor_cpu_percent_light
+//                            the same two for a melody of one voice
+//   dropouts_under_load      times the sound server ran out of audio while
+//                            the dense song played 5 s with another process
+//                            keeping a core busy (real driver only)
 //   stop_command_ms          the stop command (real driver only; the driver
 //                            is deleted in the background)
 //   stopped_cpu_percent      process CPU over 2 s after stop (real driver only:
@@ -35,6 +43,9 @@
 #include "platform/mci/SmfReader.h"
 #include "platform/mci/Synthesizer.h"
 
+#include <fluidsynth.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -112,6 +123,25 @@ Bytes BenchSong() {
   return FormatZeroFile(track);
 }
 
+// Twelve seconds of a flute melody, one note at a time.
+Bytes LightSong() {
+  Bytes track;
+  const auto event = [&](std::uint32_t delta, std::initializer_list<int> bytes) {
+    PutVarLen(track, delta);
+    Put(track, bytes);
+  };
+  event(0, {0xC0, 73});
+  const int melody[8] = {72, 74, 76, 77, 79, 77, 76, 74};
+  for (int beat = 0; beat < 48; ++beat) {
+    const int key = melody[beat % 8];
+    event(0, {0x90, key, 90});
+    event(220, {0x80, key, 0});
+    event(20, {0xB0, 1, beat % 16});
+  }
+  event(0, {0xFF, 0x2F, 0x00});
+  return FormatZeroFile(track);
+}
+
 // A million events, as the densest real files have them: notes on all
 // sixteen channels with running status, a controller or a program change now
 // and then, and a GS system exclusive message every few thousand events.
@@ -164,10 +194,78 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+  return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+void WriteFile(const char* path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// What synthesis alone costs: FluidSynth with its own file player renders
+// the file offline, as its command line's fast render does, at 44.1 kHz in
+// blocks of 512 frames. The first pass loads what the song needs; the
+// second is measured. In percent of a core per second of audio.
+double FloorCpuPercent(const char* file, const char* soundFont) {
+  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_setstr(settings, "player.timing-source", "sample");
+  fluid_settings_setint(settings, "synth.lock-memory", 0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  double percent = -1;
+  if (fluid_synth_sfload(synth, soundFont, 1) != FLUID_FAILED) {
+    std::vector<float> left(512);
+    std::vector<float> right(512);
+    for (int pass = 0; pass < 2; ++pass) {
+      fluid_player_t* player = new_fluid_player(synth);
+      fluid_player_add(player, file);
+      fluid_player_play(player);
+      const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+      long frames = 0;
+      while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+        fluid_synth_write_float(synth, 512, left.data(), 0, 1, right.data(), 0, 1);
+        frames += 512;
+      }
+      const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+      delete_fluid_player(player);
+      if (frames > 0) percent = 100.0 * cpu / (static_cast<double>(frames) / 44100.0);
+    }
+  }
+  delete_fluid_synth(synth);
+  delete_fluid_settings(settings);
+  return percent;
+}
+
+// Keeps one core busy in another process until stopped.
+pid_t StartLoad() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::atomic<unsigned long> spins{0};
+    for (;;) spins.fetch_add(1, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+void StopLoad(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Process CPU, in percent of a core, while the song that plays goes on for
+// the time given.
+double PlayingCpuPercent(std::chrono::seconds time) {
+  const double cpu0 = ProcessCpuSeconds();
+  const auto wall0 = Clock::now();
+  std::this_thread::sleep_for(time);
+  return 100.0 * (ProcessCpuSeconds() - cpu0) / (Ms(Clock::now() - wall0) / 1000.0);
 }
 
 // The first non-silent sample, seen from the render function's thread.
@@ -203,9 +301,10 @@ int main() {
   const int fd = mkstemp(path);
   if (fd < 0) return 1;
   close(fd);
-  const Bytes song = BenchSong();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+  WriteFile(path, BenchSong());
+  // The SoundFont the bench's sound settings name; the floor uses it too.
+  const char* soundFont = std::getenv("VUSK_BENCH_SOUNDFONT");
+  if (soundFont == nullptr) soundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
   const std::string open = std::string("open \"") + path + "\" type sequencer alias bench";
 
   const auto loadStart = Clock::now();
@@ -234,11 +333,8 @@ int main() {
     }
     Print("play_to_first_sound_ms", Ms(g_soundedAt - playStart) + bufferMs, "ms");
     Print("output_buffer_ms", bufferMs, "ms");
-    const double cpu0 = ProcessCpuSeconds();
-    const auto wall0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    Print("playing_cpu_percent",
-          100.0 * (ProcessCpuSeconds() - cpu0) / (Ms(Clock::now() - wall0) / 1000.0), "%");
+    Print("playing_cpu_percent", PlayingCpuPercent(std::chrono::seconds(5)), "%");
+    Print("floor_cpu_percent", FloorCpuPercent(path, soundFont), "%");
     const auto stopStart = Clock::now();
     mciSendStringA("stop bench", nullptr, 0, nullptr);
     Print("stop_command_ms", Ms(Clock::now() - stopStart), "ms");
@@ -254,6 +350,26 @@ int main() {
     mciSendStringA("play bench", nullptr, 0, nullptr);
     Print("close_open_play_ms", Ms(Clock::now() - changeStart), "ms");
     mciSendStringA("stop bench", nullptr, 0, nullptr);
+
+    // Another process keeps a core busy while the dense song plays.
+    mciSendStringA("play bench", nullptr, 0, nullptr);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const unsigned long long dropouts0 = mci::testing::AudioDropouts();
+    const pid_t load = StartLoad();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    StopLoad(load);
+    Print("dropouts_under_load", static_cast<double>(mci::testing::AudioDropouts() - dropouts0),
+          "count");
+    mciSendStringA("close bench", nullptr, 0, nullptr);
+
+    // A melody of one voice.
+    WriteFile(path, LightSong());
+    mciSendStringA(open.c_str(), nullptr, 0, nullptr);
+    mciSendStringA("play bench", nullptr, 0, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Print("playing_cpu_percent_light", PlayingCpuPercent(std::chrono::seconds(5)), "%");
+    mciSendStringA("stop bench", nullptr, 0, nullptr);
+    Print("floor_cpu_percent_light", FloorCpuPercent(path, soundFont), "%");
   } else {
     // No audio output here: the same render function, run offline.
     Print("real_audio_output", 0, "flag");
@@ -276,9 +392,7 @@ int main() {
   mciSendStringA("close bench", nullptr, 0, nullptr);
 
   const Bytes large = MillionEventSong();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(large.data()),
-             static_cast<std::streamsize>(large.size()));
+  WriteFile(path, large);
   std::vector<double> opens;
   for (int i = 0; i < 5; ++i) {
     const auto start = Clock::now();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev clang-format clang-tidy
-  libgtk-3-dev libfluidsynth-dev fluidsynth
+  libgtk-3-dev libfluidsynth-dev libpulse-dev fluidsynth
   fonts-ipafont-gothic fluid-soundfont-gm timgm6mb-soundfont
   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
   libgtest-dev googletest

@@ -29,15 +29,25 @@ Error AudioOutput::Open(fluid_settings_t* settings, RenderFn render, void* data,
   link->render = render;
   link->data = data;
   for (const std::string& name : drivers) {
-    if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
-    link->driver = new_fluid_audio_driver2(settings, &AudioOutput::Callback, link.get());
-    if (link->driver != nullptr) {
+    if (name == "pulseaudio") {
+      double rate = 44100.0;
+      fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+      link->pulse = PulseStream::Open(static_cast<int>(rate), &AudioOutput::Callback, link.get());
+    } else if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) == FLUID_OK) {
+      link->driver = new_fluid_audio_driver2(settings, &AudioOutput::Callback, link.get());
+    }
+    if (link->HasDriver()) {
       m_open = std::move(link);
       m_driverName = name;
       return Error::None;
     }
   }
   return Error::NoAudioOutput;
+}
+
+void AudioOutput::Start() {
+  std::lock_guard lock(m_mutex);
+  if (m_open != nullptr && m_open->pulse != nullptr) m_open->pulse->Start();
 }
 
 void AudioOutput::OpenWithoutDriver() {
@@ -67,7 +77,7 @@ void AudioOutput::DetachLocked() {
   }
   m_driverName.clear();
   std::unique_ptr<Link> link = std::move(m_open);
-  if (link->driver != nullptr) {
+  if (link->HasDriver()) {
     m_toDelete.push_back(std::move(link));
     m_closerWake.notify_all();
   }
@@ -88,7 +98,10 @@ void AudioOutput::DeleteQueued(std::unique_lock<std::mutex>& lock) {
   std::vector<std::unique_ptr<Link>> batch = std::move(m_toDelete);
   m_toDelete.clear();
   lock.unlock();
-  for (const std::unique_ptr<Link>& link : batch) delete_fluid_audio_driver(link->driver);
+  for (const std::unique_ptr<Link>& link : batch) {
+    if (link->driver != nullptr) delete_fluid_audio_driver(link->driver);
+    link->pulse.reset();
+  }
   batch.clear();
   lock.lock();
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The audio output: a FluidSynth audio driver that calls our own render
-// function for every period. It is opened when playback starts and closed
-// when it stops, so that nothing is rendered while nothing plays. The
-// drivers are tried in order and the first that opens wins.
+// function for every period, or for PulseAudio a stream of our own that
+// does the same at less cost (see PulseStream.h). It is opened when playback
+// starts and closed when it stops, so that nothing is rendered while nothing
+// plays. The drivers are tried in order and the first that opens wins.
 //
-// Opening takes a few milliseconds, but deleting a PulseAudio driver waits
-// for the server to take the driver's last write, which was measured at
-// 0.7-1.7 s. So Close only detaches the driver, at once, and a small closer
-// thread deletes it in the background; the UI never waits for it.
+// Opening takes a few milliseconds, but deleting a driver may wait for its
+// server (FluidSynth's PulseAudio driver waits for the server to take its
+// last write, measured at 0.7-1.7 s). So Close only detaches the driver, at
+// once, and a small closer thread deletes it in the background; the UI never
+// waits for it.
 //
 // Between two songs the output should stay open, so that the next song is
 // rendered in the same stream right after the last one instead of in a new
@@ -22,6 +24,7 @@
 // m_mutex, then a Link's mutex; the driver's thread takes only the latter.
 
 #include "platform/mci/MciError.h"
+#include "platform/mci/PulseStream.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +62,9 @@ class AudioOutput {
   // being called on the driver's thread before this returns.
   Error Open(fluid_settings_t* settings, RenderFn render, void* data,
              const std::vector<std::string>& drivers);
+  // Lets an output that waits for it start rendering: one opened by Open
+  // may leave its first request until the song to play has been set.
+  void Start();
   // Opens an output with no driver behind it, for offline rendering: nothing
   // calls the render function (the caller runs it itself), but the output
   // opens, stays open and closes exactly as a real one does. Like Open, it
@@ -91,6 +97,8 @@ class AudioOutput {
     std::mutex mutex;
     bool detached = false;
     fluid_audio_driver_t* driver = nullptr;
+    std::unique_ptr<PulseStream> pulse;
+    bool HasDriver() const { return driver != nullptr || pulse != nullptr; }
   };
 
   static int Callback(void* link, int len, int nfx, float* fx[], int nout, float* out[]);

@@ -2,6 +2,7 @@
 
 #include "platform/mci/MciError.h"
 #include "platform/mci/MciSystem.h"
+#include "platform/mci/PulseStream.h"
 
 MCIERROR mciSendStringA(LPCSTR command, LPSTR returnBuffer, UINT returnLength, HWND callback) {
   return mci::MciSystem::Instance().Execute(command, returnBuffer, returnLength, callback);
@@ -56,6 +57,9 @@ unsigned long long SoundFontReadsWhileRendering() {
 }
 unsigned long long SoundFontReads() {
   return Synthesizer::SoundFontReads();
+}
+unsigned long long AudioDropouts() {
+  return PulseStream::Dropouts();
 }
 void UseOfflineRendering(bool offline) {
   MciSystem::Instance().UseOfflineRendering(offline);

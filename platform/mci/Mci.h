@@ -87,6 +87,9 @@ bool ExpirePresetLinger();
 unsigned long long SoundFontReadsWhileRendering();
 // How many reads of a SoundFont file were made at all.
 unsigned long long SoundFontReads();
+// How many times the sound server found the output with nothing to play
+// once it was under way (a dropout), since the process started.
+unsigned long long AudioDropouts();
 // With offline rendering, play opens an audio output with no driver behind
 // it (named "offline"), which opens and closes as a real one does, and time
 // only moves when RenderFrames is called. Switching closes the output.

@@ -271,6 +271,7 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
   }
   m_sequencer.Play(device->song, device->id, command.Has(Keyword::Notify) ? callback : nullptr,
                    notices);
+  m_output.Start();
   // A song that ended at once is a song change like any other: the next
   // song may follow at once.
   CloseOutputLaterIfIdle();

@@ -286,19 +286,25 @@ TEST_F(PlaybackTest, TheSongCountsAndSoundsAtTheRateTheSettingsAsk) {
 }
 
 TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {
-  mci::testing::UseOfflineRendering(false);
-  mci::testing::UseAudioDrivers({"no-such-driver"});
-  TempFile file(OneNoteSong());
-  Open(file);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(Send("play myseq notify", FakeWindow(kWindow)), ToNumber(Error::NoAudioOutput));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                "no audio output could be opened (tried no-such-driver)"),
-            std::string::npos);
-  EXPECT_EQ(Status("myseq", "mode"), "stopped");
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
-  EXPECT_EQ(Send("close myseq"), 0u);
-  EXPECT_TRUE(PostedLog().empty());
+  // A driver FluidSynth does not know, and our own PulseAudio stream with no
+  // server behind the address it is given.
+  const ScopedEnvironment noServer("PULSE_SERVER", "unix:/nonexistent/vusk-test/native");
+  for (const char* driver : {"no-such-driver", "pulseaudio"}) {
+    SCOPED_TRACE(driver);
+    mci::testing::UseOfflineRendering(false);
+    mci::testing::UseAudioDrivers({driver});
+    TempFile file(OneNoteSong());
+    Open(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Send("play myseq notify", FakeWindow(kWindow)), ToNumber(Error::NoAudioOutput));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  std::string("no audio output could be opened (tried ") + driver + ")"),
+              std::string::npos);
+    EXPECT_EQ(Status("myseq", "mode"), "stopped");
+    EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
+    EXPECT_EQ(Send("close myseq"), 0u);
+    EXPECT_TRUE(PostedLog().empty());
+  }
   mci::testing::UseAudioDrivers({});
 }
 
