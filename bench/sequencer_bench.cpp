@@ -30,6 +30,12 @@
 //                            the driver is closed, so this should be ~0)
 //   close_open_play_ms       the three commands the program sends between two
 //                            songs (real driver only)
+//   soundfont_cold_read_mb   how much of the SoundFont is in the page cache
+//                            after a song of ten instruments and drums has
+//                            played its first second, the file having been
+//                            dropped from the cache before the synthesizer
+//                            was made: what a cold start reads of it
+//   soundfont_size_mb        the SoundFont's size, for comparison
 //   open_1m_events_ms        the open command for a file of a million events
 //                            (reading it and finding the presets it selects),
 //                            the median of five
@@ -43,8 +49,11 @@
 #include "platform/mci/SmfReader.h"
 #include "platform/mci/Synthesizer.h"
 
+#include <fcntl.h>
 #include <fluidsynth.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -60,6 +69,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,6 +150,60 @@ Bytes LightSong() {
   }
   event(0, {0xFF, 0x2F, 0x00});
   return FormatZeroFile(track);
+}
+
+// Two seconds of ten instruments on ten channels, and drums.
+Bytes TenInstrumentSong() {
+  Bytes track;
+  const auto event = [&](std::uint32_t delta, std::initializer_list<int> bytes) {
+    PutVarLen(track, delta);
+    Put(track, bytes);
+  };
+  const int programs[10] = {0, 24, 33, 48, 56, 65, 73, 81, 89, 11};
+  const auto channel = [](int part) { return part < 9 ? part : 10; };
+  for (int part = 0; part < 10; ++part) event(0, {0xC0 | channel(part), programs[part]});
+  for (int step = 0; step < 8; ++step) {
+    for (int part = 0; part < 10; ++part) {
+      event(0, {0x90 | channel(part), 48 + part * 3 + step, 90});
+    }
+    event(0, {0x99, 36 + step % 4, 100});
+    for (int part = 0; part < 10; ++part) {
+      event(part == 0 ? 240 : 0, {0x80 | channel(part), 48 + part * 3 + step, 0});
+    }
+  }
+  event(0, {0xFF, 0x2F, 0x00});
+  return FormatZeroFile(track);
+}
+
+// Drops the file's pages from the page cache, as if the machine had just
+// started.
+void EvictFromPageCache(const char* path) {
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+// The file's size, and how much of it is in the page cache, in megabytes.
+std::pair<double, double> FileAndCachedMegabytes(const char* path) {
+  const int fd = open(path, O_RDONLY);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || info.st_size == 0) {
+    if (fd >= 0) close(fd);
+    return {0, 0};
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return {0, 0};
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((size + page - 1) / page);
+  std::size_t cached = 0;
+  if (mincore(map, size, resident.data()) == 0) {
+    for (unsigned char r : resident) cached += (r & 1) != 0 ? page : 0;
+  }
+  munmap(map, size);
+  return {static_cast<double>(size) / 1e6, static_cast<double>(cached) / 1e6};
 }
 
 // A million events, as the densest real files have them: notes on all
@@ -412,6 +476,21 @@ int main() {
   }
   Print("sound_module_ns_per_event", Median(perEvent), "ns");
 
+  // A cold start: the synthesizer made anew with the SoundFont out of the
+  // page cache, and a song of ten instruments played offline for a second.
+  mci::Shutdown();
+  EvictFromPageCache(soundFont);
+  WriteFile(path, TenInstrumentSong());
+  mci::testing::UseOfflineRendering(true);
+  if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) == 0 &&
+      mciSendStringA("play bench", nullptr, 0, nullptr) == 0) {
+    for (int i = 0; i < mci::testing::SampleRate() / mci::Synthesizer::kPeriodSize; ++i) {
+      mci::testing::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+    }
+    const auto [size, cached] = FileAndCachedMegabytes(soundFont);
+    Print("soundfont_cold_read_mb", cached, "MB");
+    Print("soundfont_size_mb", size, "MB");
+  }
   mci::Shutdown();
   unlink(path);
   return 0;

@@ -4,6 +4,7 @@
 #include "platform/mci/SoundSettings.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fluidsynth.h>
 
 #include <atomic>
@@ -28,6 +29,10 @@ thread_local int t_rendering = 0;
 void* OpenFile(const char* path) {
   const int fd = FileSystem::Current().OpenRegularForReading(path);
   if (fd < 0) return nullptr;
+  // Only the tables and the samples of the presets a song selects are
+  // read, each sample where it lies; the kernel's read-ahead would bring in
+  // much of the rest of a large SoundFont with them.
+  posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) FileSystem::Current().Close(fd);
   return file;
