@@ -9,6 +9,12 @@
 #                                      the size the first frame was painted
 #                                      at, as the program reports it (a start
 #                                      of its own, not timed)
+#   list_1m_first_frame_ms             start-up to the first frame with a
+#                                      list of a million 60-byte paths
+#   list_1m_private_bytes_per_entry    what each entry of it adds to the
+#                                      process's own memory (RssAnon, 1 s
+#                                      after the first frame, less that of an
+#                                      empty list), beyond the path's bytes
 #   first_frame_at_window_size         1 when that is the main window's size,
 #                                      and the window had no other size from
 #                                      its creation to its first frame
@@ -106,6 +112,31 @@ first_frame_size() {
   fi
 }
 
+# Starts the program on a list of a million entries of 60 bytes and prints
+# the two list figures, against a start on an empty list.
+long_list() {
+  local pid start frame log empty full
+  private_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$1/status"; }
+  for entries in 0 1000000; do
+    log="$work/stderr.list.$entries"
+    awk -v n=$entries 'BEGIN { for (i = 0; i < n; i++) printf "/home/user/music/collection/album/song_%017d.mid\n", i }' \
+      >"$work/app/MidiList.txt"
+    start=$(date +%s%N)
+    (cd "$work/app" && XDG_CONFIG_HOME="$work/config-TimGM6mb" VUSK_REPORT_FIRST_FRAME=1 \
+      exec ./vusk >/dev/null 2>"$log") &
+    pid=$!
+    for _ in $(seq 400); do grep -q first_frame_size "$log" 2>/dev/null && break; sleep 0.05; done
+    frame=$(awk '/first_frame_realtime_ns/ { print $2 }' "$log")
+    sleep 1
+    if [ "$entries" = 0 ]; then empty=$(private_kb "$pid"); else full=$(private_kb "$pid"); fi
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -f "$work/app/MidiList.txt"
+  echo "list_1m_first_frame_ms: $(( (frame - start) / 1000000 )) ms"
+  awk -v e="$empty" -v f="$full" 'BEGIN { printf "list_1m_private_bytes_per_entry: %.0f bytes\n", (f - e) * 1024 / 1000000 - 60 }'
+}
+
 # The main window's size as the X server has it, "WxH"; nothing if it has no
 # window yet.
 window_size() {
@@ -119,6 +150,7 @@ median_ms() {
 }
 
 first_frame_size
+long_list
 
 # Five starts with each SoundFont, taken in turns so that neither gains from
 # what the other left in the caches; the last instance stays for the idle

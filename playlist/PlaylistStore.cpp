@@ -2,6 +2,11 @@
 // moving the playlist between the file, memory and the list box. The file is
 // the truth; memory and the list box show it as it was last read.
 
+#include <malloc.h>
+#include <algorithm>
+
+#include <climits>
+
 #include "platform/framework/files/CFileException.h"
 #include "playlist/store/ListFile.h"
 #include "ui/CPlayerDlg.h"
@@ -60,12 +65,25 @@ LRESULT CPlayerDlg::OnListFileChanged(WPARAM, LPARAM) {
   return 0;
 }
 
+namespace {
+
+// Lists from this many entries on are long enough for their copies to
+// matter.
+constexpr int kLongList = 10000;
+
+}  // namespace
+
 void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   int selected = keepSelection ? m_listBox.GetCurSel() : static_cast<int>(LB_ERR);
   int top = m_listBox.GetTopIndex();
   CString selectedText;
   if (selected != LB_ERR) m_listBox.GetText(selected, selectedText);
   m_listBox.ResetContent();
+  // The list box takes the lines in one block, sized for them beforehand.
+  std::size_t bytes = 0;
+  for (const CString& entry : m_playlist) bytes += static_cast<std::size_t>(entry.GetLength());
+  m_listBox.InitStorage(m_playlist.GetSize(),
+                        static_cast<UINT>(std::min<std::size_t>(bytes, UINT_MAX)));
   for (const CString& entry : m_playlist) m_listBox.AddString(entry);
   int kept = LB_ERR;
   if (selected != LB_ERR) {
@@ -79,4 +97,8 @@ void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   if (keepSelection) GetDlgItem(IDC_DELETE)->EnableWindow(kept != LB_ERR);
   UpdateData(FALSE);
   PublishMediaState();
+  // Reading a long list makes a new copy of it before the old one goes, and
+  // the old copy's memory is left free in the middle of the heap; the pages
+  // go back to the system rather than staying with the program.
+  if (m_playlist.GetSize() >= kLongList) malloc_trim(0);
 }

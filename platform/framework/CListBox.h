@@ -9,6 +9,12 @@ class CListBox : public CWnd {
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
   }
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
+  // Makes room for `items` more lines of `bytes` bytes in all, ahead of
+  // adding them.
+  int InitStorage(int items, UINT bytes) {
+    return static_cast<int>(
+        SendMessage(LB_INITSTORAGE, static_cast<WPARAM>(items), static_cast<LPARAM>(bytes)));
+  }
   int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
   int SetCurSel(int index) {
     return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index)));

@@ -87,7 +87,8 @@ void ControlPainter::PaintListBox(const ItemView& item) {
   const RECT lines = ListLinesRect(item);
   const int lineHeight = item.itemHeight > 0 ? item.itemHeight : m_canvas.LineHeight();
   const int textOffset = std::max((lineHeight - m_canvas.LineHeight()) / 2, 0);
-  const int count = static_cast<int>(item.lines.size());
+  const int carried = static_cast<int>(item.lines.size());
+  const int count = item.lineCount >= 0 ? item.lineCount : item.firstLine + carried;
   const int top = std::max(item.topIndex, 0);
   auto rowRect = [&](int index) {
     const int y = lines.top + (index - top) * lineHeight;
@@ -103,7 +104,9 @@ void ControlPainter::PaintListBox(const ItemView& item) {
       m_canvas.Fill(row, kColorSelection);
       color = kColorSelectionText;
     }
-    const auto layout = m_canvas.Layout(item.lines[static_cast<std::size_t>(i)]);
+    const int carriedIndex = i - item.firstLine;
+    if (carriedIndex < 0 || carriedIndex >= carried) continue;
+    const auto layout = m_canvas.Layout(item.lines[static_cast<std::size_t>(carriedIndex)]);
     m_canvas.DrawText(*layout, row.left + kListTextIndent, row.top + textOffset, color);
   }
   if (item.focused && item.showFocusCues) {

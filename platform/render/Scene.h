@@ -56,7 +56,12 @@ struct ItemView {
 
   // List boxes and edits have a sunken client edge (WS_EX_CLIENTEDGE) or a border.
   bool clientEdge = false;
+  // The lines from `firstLine` on, as many as the scene needs: a list box's
+  // scene carries the lines it shows, not the whole list. `lineCount` is the
+  // number of lines in all; -1 when `lines` reaches the last one.
   std::vector<std::string> lines;
+  int firstLine = 0;
+  int lineCount = -1;
   int topIndex = 0;
   int selected = -1;
   int caretIndex = -1;

@@ -53,6 +53,32 @@ int CharacterCount(const std::string& text, int bytes) {
   }));
 }
 
+// A list of up to this many lines is described whole. A longer one (a
+// playlist can hold a million entries) is described around what is in
+// view: the lines shown, kListMargin lines either side, and the caret and
+// selected lines wherever they are. A screen reader moving through the
+// list moves the view, and the described lines with it.
+constexpr int kListDescribedWhole = 1000;
+constexpr int kListMargin = 250;
+
+std::vector<int> DescribedLines(const Window* list, int page) {
+  const auto count = static_cast<int>(list->items.size());
+  std::vector<int> lines;
+  if (count <= kListDescribedWhole) {
+    for (int i = 0; i < count; ++i) lines.push_back(i);
+    return lines;
+  }
+  const int first = std::clamp(list->topIndex - kListMargin, 0, count);
+  const int last = std::clamp(list->topIndex + page + kListMargin, first, count);
+  for (const int extra : {list->caretIndex, list->selected}) {
+    if (extra >= 0 && extra < count && (extra < first || extra >= last)) lines.push_back(extra);
+  }
+  for (int i = first; i < last; ++i) lines.push_back(i);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
 AccessibleNode DescribeChild(Window* c, const Window* top, const std::string& labelName) {
   const render::ItemView view = DescribeControl(c);
   AccessibleNode node;
@@ -86,12 +112,12 @@ AccessibleNode DescribeChild(Window* c, const Window* top, const std::string& la
       if (focusable) node.states |= host::kAccFocusable;
       const RECT lines = render::ListLinesRect(view);
       const int page = ListBoxPage(c);
-      for (size_t i = 0; i < c->items.size(); ++i) {
-        const int index = static_cast<int>(i);
+      for (const int index : DescribedLines(c, page)) {
+        const auto i = static_cast<size_t>(index);
         AccessibleNode item;
         item.key = host::AccessibleKey{c->handle, index};
         item.role = AccessibleRole::ListItem;
-        item.name = c->items[i];
+        item.name = std::string(c->items[i]);
         item.clickable = true;
         const int y = lines.top + (index - c->topIndex) * view.itemHeight;
         item.bounds = RECT{lines.left, y, lines.right, y + view.itemHeight};

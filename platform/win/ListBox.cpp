@@ -116,7 +116,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       const char* text = reinterpret_cast<const char*>(lParam);
       int index = static_cast<int>(static_cast<LPARAM>(wParam));
       if (message == LB_ADDSTRING || index < 0 || index > Count(w)) index = Count(w);
-      w->items.insert(w->items.begin() + index, text ? text : "");
+      if (!w->items.Insert(static_cast<size_t>(index), text ? text : "")) return LB_ERRSPACE;
       if (w->selected >= index && message == LB_INSERTSTRING) ++w->selected;
       InvalidateTopLevel(w);
       NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
@@ -125,7 +125,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_DELETESTRING: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(w)) return LB_ERR;
-      w->items.erase(w->items.begin() + index);
+      w->items.Erase(static_cast<size_t>(index));
       if (w->selected == index)
         w->selected = -1;
       else if (w->selected > index)
@@ -137,13 +137,16 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return Count(w);
     }
     case LB_RESETCONTENT:
-      w->items.clear();
+      w->items.Clear();
       w->selected = -1;
       w->caretIndex = -1;
       w->topIndex = 0;
       InvalidateTopLevel(w);
       NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
       return 0;
+    case LB_INITSTORAGE:
+      w->items.Reserve(static_cast<size_t>(wParam), static_cast<size_t>(lParam));
+      return Count(w) + static_cast<LRESULT>(wParam);
     case LB_GETCOUNT: return Count(w);
     case LB_GETCURSEL: return w->selected >= 0 ? w->selected : LB_ERR;
     case LB_SETCURSEL: {
@@ -167,8 +170,9 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       int index = static_cast<int>(wParam);
       char* buffer = reinterpret_cast<char*>(lParam);
       if (index < 0 || index >= Count(w) || !buffer) return LB_ERR;
-      const std::string& text = w->items[static_cast<size_t>(index)];
-      std::memcpy(buffer, text.c_str(), text.size() + 1);
+      const std::string_view text = w->items[static_cast<size_t>(index)];
+      std::memcpy(buffer, text.data(), text.size());
+      buffer[text.size()] = '\0';
       return static_cast<LRESULT>(text.size());
     }
     case LB_GETTOPINDEX: return w->topIndex;
@@ -253,7 +257,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       const int ch = base::FoldAscii(static_cast<int>(wParam));
       for (int step = 1; step <= Count(w); ++step) {
         int i = (std::max(w->caretIndex, -1) + step) % Count(w);
-        const std::string& line = w->items[static_cast<size_t>(i)];
+        const std::string_view line = w->items[static_cast<size_t>(i)];
         if (!line.empty() &&
             base::FoldAscii(static_cast<int>(static_cast<unsigned char>(line[0]))) == ch) {
           SelectByUser(w, i);

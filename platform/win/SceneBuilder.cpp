@@ -1,5 +1,7 @@
 // Turns the window tree into the plain description the renderer paints.
 
+#include <algorithm>
+
 #include "platform/render/ControlGeometry.h"
 #include "platform/win/WindowSystem.h"
 
@@ -46,12 +48,19 @@ render::ItemView DescribeControl(Window* w) {
       break;
     case WindowClass::ListBox: {
       v.kind = render::ItemKind::ListBox;
-      v.lines = w->items;
+      const int page = ListBoxPage(w);
+      // Only the lines in view: a list of a million entries is not copied
+      // for every frame.
+      const auto count = static_cast<int>(w->items.size());
+      const int first = std::clamp(w->topIndex, 0, count);
+      const int last = std::min(count, first + page + 1);
+      for (int i = first; i < last; ++i) v.lines.emplace_back(w->items[static_cast<size_t>(i)]);
+      v.firstLine = first;
+      v.lineCount = count;
       v.topIndex = w->topIndex;
       v.selected = w->selected;
       v.caretIndex = w->caretIndex;
       v.itemHeight = FontOf(w).Height();
-      int page = ListBoxPage(w);
       v.vscroll.visible = (w->style & WS_VSCROLL) && static_cast<int>(w->items.size()) > page;
       v.vscroll.enabled = v.enabled;
       v.vscroll.position = w->topIndex;

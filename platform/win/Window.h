@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/TextList.h"
 #include "platform/base/WinTypes.h"
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
@@ -79,7 +80,7 @@ struct Window {
   HICON icon = nullptr;
 
   // List boxes.
-  std::vector<std::string> items;
+  base::TextList items;
   int selected = -1;
   int caretIndex = -1;
   int topIndex = 0;

@@ -61,8 +61,7 @@ void DestroyTree(Window* w) {
   if (S().capture == w->handle) S().capture = nullptr;
   w->destroyed = true;
   w->children.clear();
-  w->items.clear();
-  w->items.shrink_to_fit();
+  w->items.Clear();
   w->font.reset();
 }
 

@@ -5,6 +5,7 @@
 // typing do.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <functional>
 #include <string>
@@ -188,6 +189,50 @@ TEST(Accessibility, BoundsAreWhereTheControlsAreDrawn) {
   });
   p.Run();
   EXPECT_EQ(p.host.StepsLeft(), 0u);
+}
+
+// A long list is described around what is in view, so that a list of a
+// million entries does not make a million objects; the caret's line is
+// always among them, so a screen reader moving through the list finds it.
+TEST(Accessibility, ALongListIsDescribedAroundTheView) {
+  ProgramHarness p;
+  std::vector<std::string> songs;
+  for (int i = 0; i < 3000; ++i) songs.push_back(p.dir + "song" + std::to_string(i) + ".mid");
+  p.UseList(songs);
+  const auto described = [&p] {
+    AccessibleNode root = Describe(p, p.Main());
+    const AccessibleNode* list = root.Find(AccessibleKey{GetDlgItem(p.Main(), IDC_PLAYLIST), -1});
+    std::vector<int> lines;
+    if (list != nullptr) {
+      for (const AccessibleNode& item : list->children) lines.push_back(item.key.item);
+    }
+    return lines;
+  };
+  p.Then([&] {
+    const std::vector<int> lines = described();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), 0);
+    EXPECT_LT(lines.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    p.ClickRow(0);
+  });
+  p.Then([&] { p.Key(VK_END); });
+  p.Then([&] {
+    // The view followed the caret to the end, and the description with it.
+    AccessibleNode root = Describe(p, p.Main());
+    const AccessibleNode* list = root.Find(AccessibleKey{GetDlgItem(p.Main(), IDC_PLAYLIST), -1});
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->children.empty());
+    const AccessibleNode& last = list->children.back();
+    EXPECT_EQ(last.key.item, 2999);
+    EXPECT_EQ(last.name, p.dir + "song2999.mid");
+    EXPECT_TRUE(last.states & host::kAccSelected);
+    EXPECT_TRUE(last.states & host::kAccShowing);
+    EXPECT_LT(list->children.size(), 1000u);
+    EXPECT_NE(described().front(), 0);
+    p.Click(IDOK, p.Main());
+  });
+  p.Run();
 }
 
 TEST(Accessibility, TheOtherWindowsDescribeThemselves) {

@@ -155,12 +155,16 @@ void ExpectTextsFit(HWND top, bool wrapsByDesign = false) {
     }
   }
   EXPECT_GT(checked, 0);
-  // A one-line list box (the file type) shows its lines whole.
-  for (const render::ItemView& item : scene.items) {
+  // A one-line list box (the file type) shows each of its lines whole; the
+  // scene carries only the line in view, so the lines come from the list.
+  std::size_t shown = 0;
+  for (const win::Window* child : window->children) {
+    if (!child->Visible()) continue;
+    const render::ItemView& item = scene.items[shown++];
     if (item.kind != render::ItemKind::ListBox || item.itemHeight <= 0) continue;
     const RECT lines = render::ListLinesRect(item);
     if (render::Height(lines) >= 2 * item.itemHeight) continue;
-    for (const std::string& entry : item.lines) {
+    for (const std::string_view entry : child->items) {
       EXPECT_LE(font.MeasureLine(entry, false).cx + render::kListTextIndent, render::Width(lines))
           << entry;
     }
