@@ -22,7 +22,12 @@ CString CPlayerDlg::ListFilePath() const {
 void CPlayerDlg::ReadPlaylist() {
   // A list file that exists but cannot be read throws here and leaves the
   // playlist in memory as it was, so nothing overwrites it.
-  m_playlist = ReadListFile(m_listPlace.ReadPath());
+  // The stamp is taken first: a save in between makes it older than what
+  // was read, which costs only a second reading at the next change.
+  const CString path = m_listPlace.ReadPath();
+  const ListFileStamp stamp = StampListFile(path);
+  m_playlist = ReadListFile(path);
+  m_listStamp = stamp;
 }
 
 void CPlayerDlg::LoadPlaylist() {
@@ -31,7 +36,7 @@ void CPlayerDlg::LoadPlaylist() {
 }
 
 void CPlayerDlg::ChangePlaylist(const ListChange& change) {
-  m_playlist = ChangeListFile(m_listPlace, change);
+  m_playlist = ChangeListFile(m_listPlace, change, &m_listStamp);
 }
 
 void CPlayerDlg::SavePlaylist() {
@@ -61,6 +66,8 @@ LRESULT CPlayerDlg::OnListFileChanged(WPARAM, LPARAM) {
   MSG pending;
   while (PeekMessageA(&pending, m_hWnd, WM_LISTFILE_CHANGED, WM_LISTFILE_CHANGED, PM_REMOVE)) {
   }
+  // This window's own save, already shown, needs no second reading.
+  if (StampListFile(m_listPlace.ReadPath()) == m_listStamp) return 0;
   FollowPlaylist();
   return 0;
 }
@@ -78,13 +85,16 @@ void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   int top = m_listBox.GetTopIndex();
   CString selectedText;
   if (selected != LB_ERR) m_listBox.GetText(selected, selectedText);
+  // The list box is refilled as one change, shown once, and takes the
+  // lines in one block sized for them beforehand.
+  m_listBox.SetRedraw(FALSE);
   m_listBox.ResetContent();
-  // The list box takes the lines in one block, sized for them beforehand.
   std::size_t bytes = 0;
   for (const CString& entry : m_playlist) bytes += static_cast<std::size_t>(entry.GetLength());
   m_listBox.InitStorage(m_playlist.GetSize(),
                         static_cast<UINT>(std::min<std::size_t>(bytes, UINT_MAX)));
   for (const CString& entry : m_playlist) m_listBox.AddString(entry);
+  m_listBox.SetRedraw(TRUE);
   int kept = LB_ERR;
   if (selected != LB_ERR) {
     if (selected < m_playlist.GetSize() && m_playlist[selected] == selectedText) kept = selected;

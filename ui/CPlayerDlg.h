@@ -27,6 +27,10 @@ class CPlayerDlg : public CDialog {
   HICON m_hIcon = nullptr;    // the program icon
 
   ListPlace m_listPlace;  // where the list file is read and written
+  // The version of the list file that m_playlist holds; a change the file
+  // watch reports is read only if the file is another version by now (a
+  // save of this window's own is not).
+  ListFileStamp m_listStamp;
 
   // The playlist store.
   CString GetProgramDir();

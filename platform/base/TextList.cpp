@@ -14,8 +14,19 @@ bool TextList::Grow(std::size_t bytes, bool exactly) {
   if (bytes > kMaxBytes) return false;
   std::size_t capacity = bytes;
   if (!exactly) capacity = std::min(std::max(bytes, m_capacity + m_capacity / 8), kMaxBytes);
+  return Resize(capacity);
+}
+
+bool TextList::Resize(std::size_t bytes) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  capacity = (capacity + page - 1) / page * page;
+  const std::size_t capacity = (bytes + page - 1) / page * page;
+  if (capacity == m_capacity) return true;
+  if (capacity == 0) {
+    munmap(m_text, m_capacity);
+    m_text = nullptr;
+    m_capacity = 0;
+    return true;
+  }
   void* block = m_text == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                   : mremap(m_text, m_capacity, capacity, MREMAP_MAYMOVE);
@@ -26,7 +37,15 @@ bool TextList::Grow(std::size_t bytes, bool exactly) {
 }
 
 void TextList::Reserve(std::size_t lines, std::size_t bytes) {
-  if (Bytes() + bytes <= kMaxBytes) Grow(Bytes() + bytes, true);
+  const std::size_t needed = Bytes() + bytes;
+  if (needed > kMaxBytes) return;
+  if (needed > m_capacity || m_capacity / 2 > needed) Resize(needed);
+  if (m_ends.capacity() / 2 > m_ends.size() + lines) {
+    std::vector<std::uint32_t> ends;
+    ends.reserve(m_ends.size() + lines);
+    ends.assign(m_ends.begin(), m_ends.end());
+    m_ends.swap(ends);
+  }
   m_ends.reserve(m_ends.size() + lines);
 }
 

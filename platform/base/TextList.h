@@ -34,7 +34,8 @@ class TextList {
     return {m_text + begin, m_ends[index] - begin};
   }
 
-  // Makes room for `lines` more lines of `bytes` bytes in all.
+  // Makes room for `lines` more lines of `bytes` bytes in all; a block far
+  // larger than that needs gives back what it does not.
   void Reserve(std::size_t lines, std::size_t bytes);
   // Inserts the line before `index` (at the end for size()); false, and
   // nothing changed, if the lines would pass kMaxBytes or memory runs out.
@@ -42,6 +43,9 @@ class TextList {
   void Erase(std::size_t index);
   // Removes every line and frees the memory.
   void Clear();
+  // Removes every line and keeps the block for the lines that follow; a list
+  // filled again at once then takes no new memory.
+  void RemoveAll() { m_ends.clear(); }
 
   // The lines in order, as string views.
   class Iterator {
@@ -65,6 +69,8 @@ class TextList {
   std::size_t Bytes() const { return m_ends.empty() ? 0 : m_ends.back(); }
   // Makes the block hold at least `bytes`; false if it cannot.
   bool Grow(std::size_t bytes, bool exactly);
+  // Makes the block hold `bytes`, whether more or less than now.
+  bool Resize(std::size_t bytes);
 
   char* m_text = nullptr;
   std::size_t m_capacity = 0;

@@ -9,6 +9,8 @@ class CListBox : public CWnd {
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
   }
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
+  // Turns the showing of changes off while many are made, and on again.
+  void SetRedraw(BOOL redraw) { SendMessage(WM_SETREDRAW, static_cast<WPARAM>(redraw)); }
   // Makes room for `items` more lines of `bytes` bytes in all, ahead of
   // adding them.
   int InitStorage(int items, UINT bytes) {

@@ -104,6 +104,14 @@ void ScrollByPart(Window* w, render::ScrollPart part) {
   }
 }
 
+// Shows a change of the lines: at once, or once redrawing is on again.
+void LinesChanged(Window* w) {
+  w->linesChangedWhileOff = w->redrawOff;
+  if (w->redrawOff) return;
+  InvalidateTopLevel(w);
+  NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
+}
+
 }  // namespace
 
 LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -118,8 +126,7 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       if (message == LB_ADDSTRING || index < 0 || index > Count(w)) index = Count(w);
       if (!w->items.Insert(static_cast<size_t>(index), text ? text : "")) return LB_ERRSPACE;
       if (w->selected >= index && message == LB_INSERTSTRING) ++w->selected;
-      InvalidateTopLevel(w);
-      NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
+      LinesChanged(w);
       return index;
     }
     case LB_DELETESTRING: {
@@ -132,17 +139,20 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         --w->selected;
       if (w->caretIndex >= Count(w)) w->caretIndex = Count(w) - 1;
       ClampTop(w);
-      InvalidateTopLevel(w);
-      NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
+      LinesChanged(w);
       return Count(w);
     }
     case LB_RESETCONTENT:
-      w->items.Clear();
+      // The block stays for the lines that usually follow at once.
+      w->items.RemoveAll();
       w->selected = -1;
       w->caretIndex = -1;
       w->topIndex = 0;
-      InvalidateTopLevel(w);
-      NotifyAccessible(w, host::AccessibleEventKind::ChildrenChanged);
+      LinesChanged(w);
+      return 0;
+    case WM_SETREDRAW:
+      w->redrawOff = wParam == FALSE;
+      if (!w->redrawOff && w->linesChangedWhileOff) LinesChanged(w);
       return 0;
     case LB_INITSTORAGE:
       w->items.Reserve(static_cast<size_t>(wParam), static_cast<size_t>(lParam));

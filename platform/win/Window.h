@@ -81,6 +81,10 @@ struct Window {
 
   // List boxes.
   base::TextList items;
+  // WM_SETREDRAW: while off, changes of the lines are shown only when it
+  // is turned on again, once.
+  bool redrawOff = false;
+  bool linesChangedWhileOff = false;
   int selected = -1;
   int caretIndex = -1;
   int topIndex = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -175,7 +176,21 @@ void WriteListFile(const CString& path, const CStringArray& entries) {
   writer.Commit();
 }
 
-CStringArray ChangeListFile(const ListPlace& place, const ListChange& change) {
+ListFileStamp StampListFile(const CString& path) {
+  struct stat info {};
+  ListFileStamp stamp;
+  if (FileSystem::Current().Stat(path, &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<unsigned long long>(info.st_dev);
+  stamp.inode = static_cast<unsigned long long>(info.st_ino);
+  stamp.size = static_cast<long long>(info.st_size);
+  stamp.modifiedSeconds = static_cast<long long>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+CStringArray ChangeListFile(const ListPlace& place, const ListChange& change,
+                            ListFileStamp* stamp) {
   const CString& target = place.WritePath();
   if (place.UsesUserStore()) MakeFolders(FolderOf(target.str()));
   ListFileLock lock(target);
@@ -183,5 +198,6 @@ CStringArray ChangeListFile(const ListPlace& place, const ListChange& change) {
   const CString& source = lock.FileExists() || !place.UsesUserStore() ? target : place.folderFile;
   CStringArray entries = ReadListFile(source);
   if (change(entries, lock.FileExists())) WriteListFile(target, entries);
+  if (stamp != nullptr) *stamp = StampListFile(place.ReadPath());
   return entries;
 }
