@@ -5,6 +5,9 @@
 //   playlist_save_100k_ms: <value> ms
 //   playlist_load_100k_ms: <value> ms
 //   playlist_edit_100k_ms: <value> ms
+// and the time of one such change (an Add) on a list of a million entries
+// of 60 bytes:
+//   playlist_add_1m_ms: <value> ms
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,11 +28,11 @@ constexpr int kEntries = 100000;
 constexpr size_t kEntryBytes = 80;
 constexpr int kRuns = 5;
 
-CStringArray MakeEntries() {
+CStringArray MakeEntries(int count = kEntries, std::size_t bytes = kEntryBytes) {
   CStringArray entries;
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::string entry = "/home/user/music/collection/song_" + std::to_string(i);
-    entry.resize(kEntryBytes - 4, 'x');
+    entry.resize(bytes - 4, 'x');
     entry += ".mid";
     entries.Add(CString(entry));
   }
@@ -93,6 +96,16 @@ int main() {
     std::printf("playlist_save_100k_ms: %.2f ms\n", save);
     std::printf("playlist_load_100k_ms: %.2f ms\n", load);
     std::printf("playlist_edit_100k_ms: %.2f ms\n", edit);
+
+    WriteListFile(path, MakeEntries(1000000, 60));
+    int adds = 0;
+    const double add = MedianMilliseconds([&] {
+      ChangeListFile(place, [&](CStringArray& e, bool) {
+        e.Add(CString("/home/user/music/new" + std::to_string(adds++) + ".mid"));
+        return true;
+      });
+    });
+    std::printf("playlist_add_1m_ms: %.2f ms\n", add);
   } catch (const CException& error) {
     std::fprintf(stderr, "%s\n", error.what());
     status = 1;
