@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -166,9 +169,59 @@ CStringArray ReadListFile(const CString& path) {
   return entries;
 }
 
+namespace {
+
+// Whether the file at `path` holds exactly the bytes WriteListFile writes
+// for `entries`: each entry followed by CR LF.
+bool HoldsEntries(const CString& path, const CStringArray& entries) {
+  std::size_t expected = 0;
+  for (const CString& entry : entries) {
+    if (entry.str().find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return false;
+    expected += entry.str().size() + 2;
+  }
+  FileSystem& fs = FileSystem::Current();
+  const int fd = fs.OpenRegularForReading(path);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = fs.Fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) == expected;
+  std::vector<char> buffer(1 << 20);
+  std::size_t filled = 0;
+  std::size_t used = 0;
+  const auto next = [&](const char* bytes, std::size_t count) {
+    while (same && count > 0) {
+      if (used == filled) {
+        const ssize_t got = fs.Read(fd, buffer.data(), buffer.size());
+        if (got <= 0) {
+          same = false;
+          return;
+        }
+        filled = static_cast<std::size_t>(got);
+        used = 0;
+      }
+      const std::size_t step = std::min(count, filled - used);
+      same = std::memcmp(buffer.data() + used, bytes, step) == 0;
+      used += step;
+      bytes += step;
+      count -= step;
+    }
+  };
+  for (const CString& entry : entries) {
+    next(entry.str().data(), entry.str().size());
+    next("\r\n", 2);
+  }
+  fs.Close(fd);
+  return same;
+}
+
+}  // namespace
+
 void WriteListFile(const CString& path, const CStringArray& entries) {
   AtomicFileWriter writer(path);
+  // Opening makes every check a save makes, so a list that may not be
+  // written is reported as ever. A save that would write what the file
+  // holds already leaves it as it is, without writing it to the disk again.
   writer.Open();
+  if (HoldsEntries(path, entries)) return;
   for (const CString& entry : entries) {
     writer.WriteString(entry);
     writer.WriteString("\n");

@@ -76,7 +76,8 @@ ListFileStamp StampListFile(const CString& path);
 CStringArray ReadListFile(const CString& path);
 
 // Replaces the list file with `entries`, each followed by a line end. The old
-// file stays as it was unless the whole new one has reached the disk.
+// file stays as it was unless the whole new one has reached the disk; a file
+// that holds those very bytes already is left as it is.
 void WriteListFile(const CString& path, const CStringArray& entries);
 
 // Changes the list as it is on disk now: takes the lock, reads the entries,

@@ -150,6 +150,61 @@ TEST(ListStore, AWritableFolderKeepsItsOwnListAndNoUserStore) {
   EXPECT_FALSE(TestDirectory::Exists(user.Path("vusk")));
 }
 
+// --- saves that change nothing ----------------------------------------------
+
+// A save of exactly what the file holds leaves the file in place (no new
+// file, no write to the disk, no change for another window to read); any
+// other bytes, line ends included, are written as ever, and a list that may
+// not be written is refused either way.
+TEST(ListStore, ASaveOfWhatTheFileHoldsLeavesItAsItIs) {
+  TestDirectory dir;
+  const std::string path = dir.Path(kListFileName);
+  const auto inode = [&path] {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  const auto list = [](std::initializer_list<const char*> lines) {
+    CStringArray entries;
+    for (const char* line : lines) entries.Add(line);
+    return entries;
+  };
+  WriteListFile(CString(path), list({"/m/a.mid", "/m/b.mid"}));
+  const ino_t first = inode();
+  WriteListFile(CString(path), list({"/m/a.mid", "/m/b.mid"}));
+  EXPECT_EQ(inode(), first) << "the same bytes were written again";
+  EXPECT_FALSE(TestDirectory::Exists(dir.Path(std::string(".") + kListFileName + ".tmp")));
+
+  struct Case {
+    const char* name;
+    std::string before;
+    std::initializer_list<const char*> entries;
+  } cases[] = {
+      {"same size, other bytes", "/m/a.mid\r\n/m/b.mid\r\n", {"/m/a.mid", "/m/c.mid"}},
+      {"one more entry", "/m/a.mid\r\n", {"/m/a.mid", "/m/b.mid"}},
+      {"LF line ends", "/m/a.mid\n/m/b.mid\n", {"/m/a.mid", "/m/b.mid"}},
+      {"an empty line", "/m/a.mid\r\n\r\n/m/b.mid\r\n", {"/m/a.mid", "/m/b.mid"}},
+      {"no line end at the end", "/m/a.mid\r\n/m/b.mid", {"/m/a.mid", "/m/b.mid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory::WriteBytes(path, c.before);
+    const ino_t before = inode();
+    const CStringArray entries = list(c.entries);
+    WriteListFile(CString(path), entries);
+    std::string expected;
+    for (const CString& entry : entries) expected += entry.str() + "\r\n";
+    EXPECT_EQ(TestDirectory::ReadBytes(path), expected);
+    EXPECT_NE(inode(), before);
+  }
+
+  // The file's mode bits are checked whoever runs the test.
+  WriteListFile(CString(path), list({"/m/a.mid"}));
+  chmod(path.c_str(), 0444);
+  EXPECT_EQ(Caught([&] { WriteListFile(CString(path), list({"/m/a.mid"})); }).m_cause,
+            CFileException::accessDenied);
+  chmod(path.c_str(), 0644);
+}
+
 // --- special files -----------------------------------------------------------
 
 // A list file that is a pipe, a device, a socket or a folder is refused as
