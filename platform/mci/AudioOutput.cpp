@@ -22,7 +22,7 @@ Error AudioOutput::Open(fluid_settings_t* settings, RenderFn render, void* data,
   // Holding the lock while the driver is made keeps the closer thread from
   // seeing a half-opened output; the driver's thread never takes it.
   std::lock_guard lock(m_mutex);
-  m_closeAt.reset();
+  m_timedClose.CancelLocked();
   if (m_open != nullptr) return Error::None;
   if (settings == nullptr) return Error::InternalError;
   auto link = std::make_unique<Link>();
@@ -52,7 +52,7 @@ void AudioOutput::Start() {
 
 void AudioOutput::OpenWithoutDriver() {
   std::lock_guard lock(m_mutex);
-  m_closeAt.reset();
+  m_timedClose.CancelLocked();
   if (m_open != nullptr) return;
   m_open = std::make_unique<Link>();
   m_driverName = kNoDriverName;
@@ -108,7 +108,7 @@ void AudioOutput::DeleteQueued(std::unique_lock<std::mutex>& lock) {
 
 void AudioOutput::Close() {
   std::unique_lock lock(m_mutex);
-  m_closeAt.reset();
+  m_timedClose.CancelLocked();
   DetachLocked();
   // Without a closer thread the deletion happens here, slow as it may be.
   if (!m_toDelete.empty() && !StartCloserLocked()) DeleteQueued(lock);
@@ -118,24 +118,28 @@ void AudioOutput::CloseAfter(Clock::duration grace) {
   {
     std::lock_guard lock(m_mutex);
     if (m_open == nullptr) return;
-    // The timed close needs the closer thread; without one the output
-    // closes at once rather than staying open with nobody to close it.
-    if (grace > Clock::duration::zero() && StartCloserLocked()) {
-      m_closeAt = Clock::now() + grace;
-      m_closerWake.notify_all();
-      return;
-    }
+    // Without a thread for the timed close the output closes at once rather
+    // than staying open with nobody to close it.
+    if (grace > Clock::duration::zero() && m_timedClose.SetLocked(Clock::now() + grace)) return;
   }
   Close();
 }
 
 bool AudioOutput::ExpireGrace() {
-  std::unique_lock lock(m_mutex);
-  if (!m_closeAt) return false;
-  m_closeAt = Clock::now();
-  m_closerWake.notify_all();
-  m_closerDone.wait(lock, [this] { return !m_closeAt && !m_reportingClose; });
-  return true;
+  return m_timedClose.ExpireNow();
+}
+
+void AudioOutput::CloseOnTime(std::unique_lock<std::mutex>& lock) {
+  // An Open or Close before the time cancelled it, under the same lock, so a
+  // play that took the output over is never left without it.
+  DetachLocked();
+  if (!m_toDelete.empty() && !StartCloserLocked()) DeleteQueued(lock);
+  if (m_onGraceClosed != nullptr) {
+    lock.unlock();
+    m_onGraceClosed(m_onGraceClosedData);
+    lock.lock();
+  }
+  m_closerDone.notify_all();
 }
 
 bool AudioOutput::WaitClosed(Clock::duration limit) {
@@ -170,29 +174,7 @@ void AudioOutput::CloserLoop() {
       continue;
     }
     if (m_closerQuit) return;
-    if (!m_closeAt) {
-      m_closerWake.wait(lock);
-      continue;
-    }
-    // The deadline is read afresh after every wake: an Open or Close may
-    // have cancelled it, and a later CloseAfter may have moved it. What is
-    // decided here is decided under the same lock as Open, so a play that
-    // took the output over is never left without it.
-    const Clock::time_point due = *m_closeAt;
-    if (Clock::now() < due) {
-      m_closerWake.wait_until(lock, due);
-      continue;
-    }
-    m_closeAt.reset();
-    DetachLocked();
-    if (m_onGraceClosed != nullptr) {
-      m_reportingClose = true;
-      lock.unlock();
-      m_onGraceClosed(m_onGraceClosedData);
-      lock.lock();
-      m_reportingClose = false;
-    }
-    m_closerDone.notify_all();
+    m_closerWake.wait(lock);
   }
 }
 

@@ -14,15 +14,16 @@
 // Between two songs the output should stay open, so that the next song is
 // rendered in the same stream right after the last one instead of in a new
 // stream that overlaps the old one's buffered end. CloseAfter therefore
-// leaves the output open for a grace period and lets the closer thread close
-// it when the period has passed; an Open before then takes the output over
-// and cancels that close, and Close cancels it by closing at once.
+// leaves the output open for a grace period and a deadline thread closes it
+// when the period has passed; an Open before then takes the output over and
+// cancels that close, and Close cancels it by closing at once.
 //
 // Open, OpenWithoutDriver, Close, CloseAfter and Drain are called by one
 // thread at a time (the command interface's, under its lock). The closer
-// thread only carries out a timed close and deletes drivers. Lock order:
-// m_mutex, then a Link's mutex; the driver's thread takes only the latter.
+// thread only deletes drivers. Lock order: m_mutex, then a Link's mutex;
+// the driver's thread takes only the latter.
 
+#include "platform/mci/DeadlineThread.h"
 #include "platform/mci/MciError.h"
 #include "platform/mci/PulseStream.h"
 
@@ -48,7 +49,7 @@ class AudioOutput {
   // The name an output opened by OpenWithoutDriver goes by.
   static constexpr const char* kNoDriverName = "offline";
 
-  // `closed` is called on the closer thread, with no lock of this class
+  // `closed` is called on the deadline thread, with no lock of this class
   // held, each time a grace period has ended and closed the output;
   // ExpireGrace returns only after the call.
   using ClosedFn = void (*)(void* data);
@@ -78,8 +79,8 @@ class AudioOutput {
   // Close does, unless Open, Close or another CloseAfter comes first. A
   // grace of zero or less closes at once. Does nothing if nothing is open.
   void CloseAfter(Clock::duration grace);
-  // Lets a pending timed close happen now, on the closer thread as it would
-  // when its time came, and returns once it has; false if none was pending.
+  // Lets a pending timed close happen now, on its thread as it would when
+  // its time came, and returns once it has; false if none was pending.
   bool ExpireGrace();
   // Waits until no output is open, or until the limit; true if none is.
   bool WaitClosed(Clock::duration limit);
@@ -112,25 +113,26 @@ class AudioOutput {
   // while it does.
   void DeleteQueued(std::unique_lock<std::mutex>& lock);
   void CloserLoop();
+  // The timed close, on the deadline thread with m_mutex held.
+  void CloseOnTime(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex m_mutex;
   std::unique_ptr<Link> m_open;
   std::string m_driverName;
-  std::optional<Clock::time_point> m_closeAt;
 
-  // Wakes the closer: a driver to delete, a new deadline, or the end.
+  // Wakes the closer: a driver to delete, or the end.
   std::condition_variable m_closerWake;
-  // Tells waiters that the closer has finished something: a deletion, a
-  // timed close.
+  // Tells waiters that something has finished: a deletion, a timed close.
   std::condition_variable m_closerDone;
   std::vector<std::unique_ptr<Link>> m_toDelete;
   bool m_closerBusy = false;
-  // A timed close is being reported through m_onGraceClosed.
-  bool m_reportingClose = false;
   const ClosedFn m_onGraceClosed;
   void* const m_onGraceClosedData;
   bool m_closerQuit = false;
   std::thread m_closer;
+  // Last, so that it ends first: its action uses everything above.
+  DeadlineThread m_timedClose{m_mutex,
+                              [this](std::unique_lock<std::mutex>& lock) { CloseOnTime(lock); }};
 };
 
 }  // namespace mci

@@ -62,51 +62,15 @@ void MciSystem::GraceClosed(void* self) {
 
 void MciSystem::ReleaseLaterIfSilent() {
   if (m_output.IsOpen() || m_sequencer.IsPlaying()) return;
-  if (m_presetLinger <= std::chrono::milliseconds::zero()) {
+  // Without a thread to wait, the samples are let go at once.
+  if (m_presetLinger <= std::chrono::milliseconds::zero() ||
+      !m_release.SetLocked(DeadlineThread::Clock::now() + m_presetLinger)) {
     ReleaseIfSilent();
-    return;
-  }
-  if (!m_releaser.joinable()) {
-    try {
-      m_releaser = std::thread([this] { ReleaserLoop(); });
-    } catch (const std::system_error&) {
-      // Without a thread to wait, the samples are let go at once.
-      ReleaseIfSilent();
-      return;
-    }
-  }
-  m_releaseAt = Clock::now() + m_presetLinger;
-  m_releaseWake.notify_all();
-}
-
-void MciSystem::ReleaserLoop() {
-  std::unique_lock lock(m_mutex);
-  for (;;) {
-    if (m_releaserQuit) return;
-    if (!m_releaseAt) {
-      m_releaseWake.wait(lock);
-      continue;
-    }
-    // Read afresh after every wake: a play may have cancelled the release
-    // or a later silence moved it.
-    const Clock::time_point due = *m_releaseAt;
-    if (Clock::now() < due) {
-      m_releaseWake.wait_until(lock, due);
-      continue;
-    }
-    m_releaseAt.reset();
-    ReleaseIfSilent();
-    m_releaseDone.notify_all();
   }
 }
 
 bool MciSystem::ExpirePresetLinger() {
-  std::unique_lock lock(m_mutex);
-  if (!m_releaseAt) return false;
-  m_releaseAt = Clock::now();
-  m_releaseWake.notify_all();
-  m_releaseDone.wait(lock, [this] { return !m_releaseAt; });
-  return true;
+  return m_release.ExpireNow();
 }
 
 void MciSystem::UsePresetLinger(std::optional<std::chrono::milliseconds> linger) {
@@ -159,10 +123,7 @@ MciSystem::~MciSystem() {
   {
     std::lock_guard lock(m_mutex);
     Teardown(dropped);
-    m_releaserQuit = true;
   }
-  m_releaseWake.notify_all();
-  if (m_releaser.joinable()) m_releaser.join();
 }
 
 void MciSystem::PostFromSequencer(const Notice& notice) {
@@ -251,7 +212,7 @@ Error MciSystem::Play(const Command& command, HWND callback, std::vector<Notice>
   // is taken over here. The song's samples are loaded first, here and not
   // on the audio thread.
   if (!m_sequencer.EndsAtOnce(*device->song)) {
-    m_releaseAt.reset();
+    m_release.CancelLocked();
     m_synthesizer.Hold(Needs(*device));
     ReleaseUnneeded();
     if (m_offline) {
@@ -337,7 +298,7 @@ void MciSystem::CloseOutputLaterIfIdle() {
 void MciSystem::Teardown(std::vector<Notice>& notices) {
   for (const Device* device : m_devices.All()) m_sequencer.Unload(device->id, notices);
   m_devices.Clear();
-  m_releaseAt.reset();
+  m_release.CancelLocked();
   DestroySynthesizer();
 }
 

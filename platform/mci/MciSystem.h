@@ -24,6 +24,7 @@
 
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CommandParser.h"
+#include "platform/mci/DeadlineThread.h"
 #include "platform/mci/DeviceTable.h"
 #include "platform/mci/Mci.h"
 #include "platform/mci/Sequencer.h"
@@ -108,7 +109,6 @@ class MciSystem {
   static void GraceClosed(void* self);
   // Lets go of the presets after kPresetLinger, if all is silent then.
   void ReleaseLaterIfSilent();
-  void ReleaserLoop();
   std::vector<std::string> Drivers() const;
   void Post(const std::vector<Notice>& notices) const;
 
@@ -130,15 +130,10 @@ class MciSystem {
   // play that finds nothing playing.
   bool m_settingsChanged = false;
 
-  using Clock = std::chrono::steady_clock;
   std::chrono::milliseconds m_presetLinger = kPresetLinger;
-  // When the samples of songs no longer playing are let go; the releaser
-  // thread waits for it, under m_mutex like every command.
-  std::optional<Clock::time_point> m_releaseAt;
-  std::condition_variable m_releaseWake;
-  std::condition_variable m_releaseDone;
-  bool m_releaserQuit = false;
-  std::thread m_releaser;
+  // Lets go of the samples of songs no longer playing when their time
+  // comes, under m_mutex like every command.
+  DeadlineThread m_release{m_mutex, [this](std::unique_lock<std::mutex>&) { ReleaseIfSilent(); }};
 };
 
 }  // namespace mci
