@@ -103,13 +103,26 @@ Bytes FormatZeroFile(const Bytes& track) {
   return file;
 }
 
+// A track built event by event, and the format 0 file that holds it.
+struct Track {
+  Bytes bytes;
+  void Event(std::uint32_t delta, std::initializer_list<int> event) {
+    PutVarLen(bytes, delta);
+    Put(bytes, event);
+  }
+  // Ends the track and makes the file.
+  Bytes File() {
+    Event(0, {0xFF, 0x2F, 0x00});
+    return FormatZeroFile(bytes);
+  }
+};
+
 // Twelve seconds at 120 bpm: strings, piano chords, bass and drums, held so
 // that about thirty voices sound at once.
 Bytes BenchSong() {
-  Bytes track;
-  const auto event = [&](std::uint32_t delta, std::initializer_list<int> bytes) {
-    PutVarLen(track, delta);
-    Put(track, bytes);
+  Track track;
+  const auto event = [&track](std::uint32_t delta, std::initializer_list<int> bytes) {
+    track.Event(delta, bytes);
   };
   event(0, {0xC0, 48});
   event(0, {0xC1, 0});
@@ -129,16 +142,14 @@ Bytes BenchSong() {
     for (int n = 0; n < 3; ++n) event(0, {0x80, chord[n], 0});
     event(0, {0x82, chord[0] - 24, 0});
   }
-  event(0, {0xFF, 0x2F, 0x00});
-  return FormatZeroFile(track);
+  return track.File();
 }
 
 // Twelve seconds of a flute melody, one note at a time.
 Bytes LightSong() {
-  Bytes track;
-  const auto event = [&](std::uint32_t delta, std::initializer_list<int> bytes) {
-    PutVarLen(track, delta);
-    Put(track, bytes);
+  Track track;
+  const auto event = [&track](std::uint32_t delta, std::initializer_list<int> bytes) {
+    track.Event(delta, bytes);
   };
   event(0, {0xC0, 73});
   const int melody[8] = {72, 74, 76, 77, 79, 77, 76, 74};
@@ -148,16 +159,14 @@ Bytes LightSong() {
     event(220, {0x80, key, 0});
     event(20, {0xB0, 1, beat % 16});
   }
-  event(0, {0xFF, 0x2F, 0x00});
-  return FormatZeroFile(track);
+  return track.File();
 }
 
 // Two seconds of ten instruments on ten channels, and drums.
 Bytes TenInstrumentSong() {
-  Bytes track;
-  const auto event = [&](std::uint32_t delta, std::initializer_list<int> bytes) {
-    PutVarLen(track, delta);
-    Put(track, bytes);
+  Track track;
+  const auto event = [&track](std::uint32_t delta, std::initializer_list<int> bytes) {
+    track.Event(delta, bytes);
   };
   const int programs[10] = {0, 24, 33, 48, 56, 65, 73, 81, 89, 11};
   const auto channel = [](int part) { return part < 9 ? part : 10; };
@@ -171,8 +180,7 @@ Bytes TenInstrumentSong() {
       event(part == 0 ? 240 : 0, {0x80 | channel(part), 48 + part * 3 + step, 0});
     }
   }
-  event(0, {0xFF, 0x2F, 0x00});
-  return FormatZeroFile(track);
+  return track.File();
 }
 
 // Drops the file's pages from the page cache, as if the machine had just

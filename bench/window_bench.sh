@@ -59,20 +59,30 @@ done
 # A figure of /proc/PID/status in megabytes.
 status_mb() { awk -v f="$2:" '$1 == f { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 
+# launch FONT LOG: starts the program with the settings of FONT, its
+# standard error into LOG, and waits up to 20 s for its first frame; sets pid,
+# and elapsed_us to the time from the start to that frame ("" if none came).
+launch() {
+  local font=$1 log=$2 start frame
+  start=$(date +%s%N)
+  (cd "$work/app" && XDG_CONFIG_HOME="$work/config-$font" VUSK_REPORT_FIRST_FRAME=1 \
+    exec ./vusk >/dev/null 2>"$log") &
+  pid=$!
+  for _ in $(seq 400); do grep -q first_frame_size "$log" 2>/dev/null && break; sleep 0.05; done
+  frame=$(awk '/first_frame_realtime_ns/ { print $2 }' "$log")
+  elapsed_us=""
+  if [ -n "$frame" ]; then elapsed_us=$(((frame - start) / 1000)); fi
+}
+
 # start_once FONT KEEP: starts the program with FONT and appends the time to
 # its first frame, in microseconds, to the array times_FONT; with KEEP=1 the
 # instance is left running as $kept_pid.
 times_FluidR3_GM=()
 times_TimGM6mb=()
 start_once() {
-  local font=$1 keep=$2 start pid frame log="$work/stderr.$1.$RANDOM"
+  local font=$1 keep=$2
   rm -f "$work/app/MidiList.txt"
-  start=$(date +%s%N)
-  (cd "$work/app" && XDG_CONFIG_HOME="$work/config-$font" VUSK_REPORT_FIRST_FRAME=1 \
-    exec ./vusk >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq 200); do grep -q first_frame "$log" 2>/dev/null && break; sleep 0.05; done
-  frame=$(awk '/first_frame_realtime_ns/ { print $2 }' "$log")
+  launch "$font" "$work/stderr.$1.$RANDOM"
   if [ "$keep" = 1 ]; then
     kept_pid=$pid
     pids+=("$pid")
@@ -80,7 +90,7 @@ start_once() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
   fi
-  [ -n "$frame" ] && eval "times_$font+=($(( (frame - start) / 1000 )))"
+  [ -n "$elapsed_us" ] && eval "times_$font+=($elapsed_us)"
   return 0
 }
 
@@ -115,25 +125,19 @@ first_frame_size() {
 # Starts the program on a list of a million entries of 60 bytes and prints
 # the two list figures, against a start on an empty list.
 long_list() {
-  local pid start frame log empty full
+  local empty full
   private_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$1/status"; }
   for entries in 0 1000000; do
-    log="$work/stderr.list.$entries"
     awk -v n=$entries 'BEGIN { for (i = 0; i < n; i++) printf "/home/user/music/collection/album/song_%017d.mid\n", i }' \
       >"$work/app/MidiList.txt"
-    start=$(date +%s%N)
-    (cd "$work/app" && XDG_CONFIG_HOME="$work/config-TimGM6mb" VUSK_REPORT_FIRST_FRAME=1 \
-      exec ./vusk >/dev/null 2>"$log") &
-    pid=$!
-    for _ in $(seq 400); do grep -q first_frame_size "$log" 2>/dev/null && break; sleep 0.05; done
-    frame=$(awk '/first_frame_realtime_ns/ { print $2 }' "$log")
+    launch TimGM6mb "$work/stderr.list.$entries"
     sleep 1
     if [ "$entries" = 0 ]; then empty=$(private_kb "$pid"); else full=$(private_kb "$pid"); fi
     kill "$pid"
     wait "$pid" 2>/dev/null || true
   done
   rm -f "$work/app/MidiList.txt"
-  echo "list_1m_first_frame_ms: $(( (frame - start) / 1000000 )) ms"
+  echo "list_1m_first_frame_ms: $((elapsed_us / 1000)) ms"
   awk -v e="$empty" -v f="$full" 'BEGIN { printf "list_1m_private_bytes_per_entry: %.0f bytes\n", (f - e) * 1024 / 1000000 - 60 }'
 }
 
