@@ -36,7 +36,7 @@ void CPlayerDlg::LoadPlaylist() {
 }
 
 void CPlayerDlg::ChangePlaylist(const ListChange& change) {
-  m_playlist = ChangeListFile(m_listPlace, change, &m_listStamp);
+  m_playlist = ChangeListFile(m_listPlace, change, &m_listStamp, &m_playlist);
 }
 
 void CPlayerDlg::SavePlaylist() {

@@ -239,17 +239,21 @@ ListFileStamp StampListFile(const CString& path) {
   stamp.size = static_cast<long long>(info.st_size);
   stamp.modifiedSeconds = static_cast<long long>(info.st_mtim.tv_sec);
   stamp.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+  stamp.changedSeconds = static_cast<long long>(info.st_ctim.tv_sec);
+  stamp.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
   return stamp;
 }
 
-CStringArray ChangeListFile(const ListPlace& place, const ListChange& change,
-                            ListFileStamp* stamp) {
+CStringArray ChangeListFile(const ListPlace& place, const ListChange& change, ListFileStamp* stamp,
+                            const CStringArray* held) {
   const CString& target = place.WritePath();
   if (place.UsesUserStore()) MakeFolders(FolderOf(target.str()));
   ListFileLock lock(target);
   // The per-user list, until it exists, starts from the folder's.
   const CString& source = lock.FileExists() || !place.UsesUserStore() ? target : place.folderFile;
-  CStringArray entries = ReadListFile(source);
+  CStringArray entries = stamp != nullptr && held != nullptr && StampListFile(source) == *stamp
+                             ? *held
+                             : ReadListFile(source);
   if (change(entries, lock.FileExists())) WriteListFile(target, entries);
   if (stamp != nullptr) *stamp = StampListFile(place.ReadPath());
   return entries;

@@ -53,8 +53,9 @@ CString UserListFilePath();
 ListPlace LocateListFile(const CString& programDir);
 
 // What tells one version of a list file from another: a save puts a new
-// file in place, and an edit in place changes the modification time, so two
-// equal stamps are the same contents. A missing file has a stamp too.
+// file in place, an edit in place changes the modification time and a
+// change of its permissions the status time, so two equal stamps are the
+// same contents, readable as before. A missing file has a stamp too.
 struct ListFileStamp {
   bool exists = false;
   unsigned long long device = 0;
@@ -62,6 +63,8 @@ struct ListFileStamp {
   long long size = 0;
   long long modifiedSeconds = 0;
   long long modifiedNanoseconds = 0;
+  long long changedSeconds = 0;
+  long long changedNanoseconds = 0;
   bool operator==(const ListFileStamp&) const = default;
 };
 ListFileStamp StampListFile(const CString& path);
@@ -85,8 +88,11 @@ void WriteListFile(const CString& path, const CStringArray& entries);
 // before the lock is let go. `change` also learns whether the file to write
 // exists yet. Returns the entries as the file holds them afterwards. The
 // per-user folder is made (mode 0700) before the first write to it.
-// When `stamp` is given, it is set, still under the lock, to the stamp of
-// the file a read would take afterwards.
+// With `stamp`, a caller that holds the entries of one version of the file
+// (`held`, read when the file had that stamp) has the change start from
+// them when the file under the lock is still that version, instead of
+// reading it again; either way `stamp` is then set, still under the lock,
+// to the stamp of the file a read would take afterwards.
 using ListChange = std::function<bool(CStringArray& entries, bool fileExists)>;
 CStringArray ChangeListFile(const ListPlace& place, const ListChange& change,
-                            ListFileStamp* stamp = nullptr);
+                            ListFileStamp* stamp = nullptr, const CStringArray* held = nullptr);
