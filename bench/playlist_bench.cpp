@@ -66,7 +66,13 @@ int main() {
   const CStringArray entries = MakeEntries();
   int status = 0;
   try {
-    double save = MedianMilliseconds([&] { WriteListFile(path, entries); });
+    // Every save writes: the list alternates with one whose last entry
+    // differs, since a save of what the file holds writes nothing.
+    CStringArray other = entries;
+    other[other.GetSize() - 1] = CString("/home/user/music/other.mid");
+    int saves = 0;
+    double save = MedianMilliseconds([&] { WriteListFile(path, ++saves % 2 ? other : entries); });
+    WriteListFile(path, entries);
     size_t loaded = 0;
     double load =
         MedianMilliseconds([&] { loaded = static_cast<size_t>(ReadListFile(path).GetSize()); });

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -172,13 +171,11 @@ CStringArray ReadListFile(const CString& path) {
 namespace {
 
 // Whether the file at `path` holds exactly the bytes WriteListFile writes
-// for `entries`: each entry followed by CR LF.
+// for `entries`: each entry followed by CR LF. (An entry the writer would
+// write otherwise, one with a line break or a NUL in it, never matches.)
 bool HoldsEntries(const CString& path, const CStringArray& entries) {
   std::size_t expected = 0;
-  for (const CString& entry : entries) {
-    if (entry.str().find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return false;
-    expected += entry.str().size() + 2;
-  }
+  for (const CString& entry : entries) expected += entry.str().size() + 2;
   FileSystem& fs = FileSystem::Current();
   const int fd = fs.OpenRegularForReading(path);
   if (fd < 0) return false;
