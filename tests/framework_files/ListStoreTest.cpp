@@ -205,6 +205,39 @@ TEST(ListStore, ASaveOfWhatTheFileHoldsLeavesItAsItIs) {
   chmod(path.c_str(), 0644);
 }
 
+// A change starts from the entries a window holds while the file is still
+// the version they were read from, without reading it; once another save has
+// made a new version, it reads that, so no one's change is lost.
+TEST(ListStore, AChangeStartsFromHeldEntriesOnlyWhileTheFileIsTheirVersion) {
+  TestDirectory dir;
+  const CString path(dir.Path(kListFileName));
+  const ListPlace place{path, CString()};
+  CStringArray held;
+  held.Add("/m/a.mid");
+  held.Add("/m/b.mid");
+  WriteListFile(path, held);
+  ListFileStamp stamp = StampListFile(path);
+  {
+    // Any read of the list would fail now.
+    FaultyFileSystem faulty;
+    faulty.Fail(FsCall::Read, kListFileName, EIO);
+    ScopedFileSystem scope(faulty);
+    const CStringArray after = ChangeListFile(
+        place, [](CStringArray& e, bool) { return Append(e, "/m/c.mid"); }, &stamp, &held);
+    EXPECT_EQ(ToVector(after), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid"}));
+  }
+  EXPECT_EQ(TestDirectory::ReadBytes(path.str()), "/m/a.mid\r\n/m/b.mid\r\n/m/c.mid\r\n");
+  EXPECT_EQ(stamp, StampListFile(path)) << "the stamp is of the file as the change left it";
+
+  // Another window saves; the entries held here are of an older version.
+  CStringArray theirs;
+  for (const char* entry : {"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid"}) theirs.Add(entry);
+  WriteListFile(path, theirs);
+  const CStringArray after = ChangeListFile(
+      place, [](CStringArray& e, bool) { return Append(e, "/m/d.mid"); }, &stamp, &held);
+  EXPECT_EQ(ToVector(after), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid", "/m/d.mid"}));
+}
+
 // --- special files -----------------------------------------------------------
 
 // A list file that is a pipe, a device, a socket or a folder is refused as
