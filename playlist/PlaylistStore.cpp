@@ -11,6 +11,24 @@
 #include "playlist/store/ListFile.h"
 #include "ui/CPlayerDlg.h"
 
+namespace {
+
+// Lists from this many entries on are long enough for their copies to
+// matter.
+constexpr int kLongList = 10000;
+
+// Puts `entries` in place of the playlist. A new list is made before the
+// old one goes, so a long list's old copy leaves its memory free in the
+// middle of the heap; its pages go back to the system rather than staying
+// with the program.
+void Replace(CStringArray& playlist, CStringArray entries) {
+  const bool wasLong = playlist.GetSize() >= kLongList;
+  playlist = std::move(entries);
+  if (wasLong) malloc_trim(0);
+}
+
+}  // namespace
+
 CString CPlayerDlg::GetProgramDir() {
   return ::GetProgramDir();
 }
@@ -26,7 +44,7 @@ void CPlayerDlg::ReadPlaylist() {
   // was read, which costs only a second reading at the next change.
   const CString path = m_listPlace.ReadPath();
   const ListFileStamp stamp = StampListFile(path);
-  m_playlist = ReadListFile(path);
+  Replace(m_playlist, ReadListFile(path));
   m_listStamp = stamp;
 }
 
@@ -36,7 +54,7 @@ void CPlayerDlg::LoadPlaylist() {
 }
 
 void CPlayerDlg::ChangePlaylist(const ListChange& change) {
-  m_playlist = ChangeListFile(m_listPlace, change, &m_listStamp, &m_playlist);
+  Replace(m_playlist, ChangeListFile(m_listPlace, change, &m_listStamp, &m_playlist));
 }
 
 void CPlayerDlg::SavePlaylist() {
@@ -72,14 +90,6 @@ LRESULT CPlayerDlg::OnListFileChanged(WPARAM, LPARAM) {
   return 0;
 }
 
-namespace {
-
-// Lists from this many entries on are long enough for their copies to
-// matter.
-constexpr int kLongList = 10000;
-
-}  // namespace
-
 void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   int selected = keepSelection ? m_listBox.GetCurSel() : static_cast<int>(LB_ERR);
   int top = m_listBox.GetTopIndex();
@@ -107,8 +117,4 @@ void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   if (keepSelection) GetDlgItem(IDC_DELETE)->EnableWindow(kept != LB_ERR);
   UpdateData(FALSE);
   PublishMediaState();
-  // Reading a long list makes a new copy of it before the old one goes, and
-  // the old copy's memory is left free in the middle of the heap; the pages
-  // go back to the system rather than staying with the program.
-  if (m_playlist.GetSize() >= kLongList) malloc_trim(0);
 }
