@@ -128,7 +128,8 @@ long_list() {
   local empty full
   private_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$1/status"; }
   for entries in 0 1000000; do
-    awk -v n=$entries 'BEGIN { for (i = 0; i < n; i++) printf "/home/user/music/collection/album/song_%017d.mid\n", i }' \
+    # As the program keeps its list: CR LF line ends.
+    awk -v n=$entries 'BEGIN { for (i = 0; i < n; i++) printf "/home/user/music/collection/album/song_%017d.mid\r\n", i }' \
       >"$work/app/MidiList.txt"
     launch TimGM6mb "$work/stderr.list.$entries"
     sleep 1
