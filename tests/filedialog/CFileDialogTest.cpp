@@ -75,6 +75,7 @@ class CFileDialogRun : public ::testing::Test {
     m_tree.AddFile("b.txt");
     EXPECT_EQ(chdir(m_tree.Path().c_str()), 0);
   }
+  void TearDown() override { m_driver.ExpectScriptPlayed(); }
 
   TempTree m_tree;
   CurrentFolderGuard m_folder;

@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 // Fontconfig loses a few bytes once per process while it reads its
@@ -54,6 +56,10 @@ void DialogDriver::DoubleClickLine(int listId, int index) {
   m_host.Click(top, p.x, p.y);
   m_host.Mouse(top, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
   m_host.Mouse(top, WM_LBUTTONUP, p.x, p.y, 0);
+}
+
+void DialogDriver::ExpectScriptPlayed() const {
+  EXPECT_EQ(m_host.StepsLeft(), 0u) << "the dialog closed before the test's script ended";
 }
 
 std::vector<std::string> DialogDriver::Lines(int listId) const {

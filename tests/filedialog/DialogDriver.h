@@ -29,6 +29,10 @@ class DialogDriver {
   void Alt(char upperLetter) { m_host.Key(Top(), static_cast<UINT>(upperLetter), host::kModAlt); }
   void Type(const std::string& utf8) { m_host.Text(Top(), utf8); }
 
+  // A dialog that closed before its script ended skipped the steps that
+  // hold the test's checks: that fails the test rather than passing it.
+  void ExpectScriptPlayed() const;
+
   std::vector<std::string> Lines(int listId) const;
   int IndexOf(int listId, const std::string& line) const;
   std::string Text(HWND hwnd) const;

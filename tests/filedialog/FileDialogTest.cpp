@@ -45,6 +45,7 @@ class FileDialogTest : public ::testing::Test {
     EXPECT_EQ(chdir("/"), 0);
     std::strcpy(m_file, "*.mid");
   }
+  void TearDown() override { m_driver.ExpectScriptPlayed(); }
 
   OPENFILENAMEA Options() {
     OPENFILENAMEA ofn;

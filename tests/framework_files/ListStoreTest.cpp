@@ -2,7 +2,6 @@
 // cannot be written, changes made under its lock by two processes at once,
 // and list files that are not files at all.
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,6 +26,7 @@
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/framework_files/TestDirectory.h"
+#include "tests/mci/FifoGuard.h"
 
 namespace {
 
@@ -154,16 +155,17 @@ TEST(ListStore, AWritableFolderKeepsItsOwnListAndNoUserStore) {
 
 // A list file that is a pipe, a device, a socket or a folder is refused as
 // access denied without a blocking open or an endless read, and is left as
-// it is. The alarm ends a run that blocks anyway.
+// it is. An open that blocks on the pipe anyway is freed by the guard once
+// its patience runs out, and the case fails rather than hanging.
 TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
+  std::optional<miditest::FifoGuard> pipe;
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;
     mode_t type;
   };
   const Case cases[] = {
-      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-       S_IFIFO},
+      {"named pipe", [&](const std::string& p) { pipe.emplace(p); }, S_IFIFO},
       {"link to /dev/zero",
        [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
       {"socket",
@@ -185,17 +187,17 @@ TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
     const std::string list = dir.Path(kListFileName);
     c.make(list);
     ListPlace place{CString(list), CString()};
-    alarm(5);
     CFileException read = Caught([&] { ReadListFile(CString(list)); });
     CFileException changed = Caught(
         [&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
     CFileException written = Caught([&] { WriteListFile(CString(list), CStringArray()); });
-    alarm(0);
+    EXPECT_FALSE(pipe && pipe->Rescued()) << "the store waited on the pipe";
     for (const CFileException* error : {&read, &changed, &written})
       EXPECT_EQ(error->GetErrorMessage().str(), list + " へのｱｸｾｽは拒否されました。");
     struct stat info {};
     ASSERT_EQ(::stat(list.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    pipe.reset();
   }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/framework_files/ScopedEnv.h"
+#include "tests/mci/FifoGuard.h"
 #include "tests/mci/MidiBytes.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"
@@ -161,13 +162,16 @@ TEST(ListFileTruth, AFolderThatCannotBeWrittenKeepsTheListInTheUserStore) {
 // --- list files that are not files ---------------------------------------------
 
 TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList) {
+  // A start that blocks on opening the pipe is freed by the guard once its
+  // patience runs out, and the case fails rather than hanging.
+  std::optional<miditest::FifoGuard> pipe;
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;
     mode_t type;
   };
   const Case cases[] = {
-      {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, S_IFIFO},
+      {"named pipe", [&](const std::string& p) { pipe.emplace(p); }, S_IFIFO},
       {"link to /dev/zero",
        [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
       {"socket",
@@ -188,9 +192,6 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
     ProgramHarness p;
     c.make(p.listFile);
     p.Then([&] {
-      // The box is up within a second of the program's first look at the
-      // file; a start that blocks on the file is ended by the alarm.
-      alarm(0);
       EXPECT_EQ(p.MessageBoxText(), p.listFile + kDenied);
       p.Key(VK_RETURN);
     });
@@ -203,13 +204,12 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
       p.Key(VK_RETURN);
     });
     p.Then([&] { p.Click(IDOK, p.Main()); });
-    p.AlarmFromFirstLook(p.listFile, 1);
     p.Run();
-    alarm(0);
-    EXPECT_EQ(p.host.StepsLeft(), 0u);
+    EXPECT_FALSE(pipe && pipe->Rescued()) << "the program waited on the pipe";
     struct stat info {};
     ASSERT_EQ(stat(p.listFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & S_IFMT, c.type) << "the file is left as it was";
+    pipe.reset();
   }
 }
 

@@ -27,12 +27,7 @@
 class ProgramHarness::ExecutableAt : public FileSystem {
  public:
   explicit ExecutableAt(std::string exe) : m_exe(std::move(exe)) {}
-  int Stat(const char* path, struct stat* info) override {
-    Look(path);
-    return FileSystem::Stat(path, info);
-  }
   int Open(const char* path, int flags, mode_t mode) override {
-    Look(path);
     auto it = failOpen.find(path);
     if (it != failOpen.end()) {
       errno = it->second;
@@ -57,16 +52,8 @@ class ProgramHarness::ExecutableAt : public FileSystem {
 
   std::map<std::string, int> failOpen;
   std::set<std::string> noWrite;
-  std::string alarmPath;
-  unsigned alarmSeconds = 0;
 
  private:
-  void Look(const char* path) {
-    if (alarmSeconds == 0 || alarmPath != path) return;
-    alarm(alarmSeconds);
-    alarmSeconds = 0;
-  }
-
   std::string m_exe;
 };
 
@@ -210,11 +197,6 @@ void ProgramHarness::Advance(double seconds) {
 
 void ProgramHarness::FailOpen(const std::string& path, int error) {
   m_fs->failOpen[path] = error;
-}
-
-void ProgramHarness::AlarmFromFirstLook(const std::string& path, unsigned seconds) {
-  m_fs->alarmPath = path;
-  m_fs->alarmSeconds = seconds;
 }
 
 void ProgramHarness::LockFolder() {

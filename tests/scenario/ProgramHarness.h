@@ -56,9 +56,6 @@ class ProgramHarness {
   // Makes opening `path` fail with `error` (as a permission the test's
   // user would bypass as root).
   void FailOpen(const std::string& path, int error);
-  // Sets an alarm of `seconds` (whose signal ends the test program) when
-  // the program first looks at `path`; alarm(0) in a step stops it.
-  void AlarmFromFirstLook(const std::string& path, unsigned seconds);
   // Makes the program's folder one the user cannot create files in: mode
   // 0555, and refused at the access check too, which root would pass.
   void LockFolder();
