@@ -114,9 +114,13 @@ std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSi
   return font;
 }
 
+std::shared_ptr<const render::Font> OpenSystemDialogFont() {
+  return OpenDialogFont(kSystemDialogFace, kSystemDialogPointSize, 400, false);
+}
+
 const render::Font& FontOf(Window* window) {
   Window* top = TopLevelOf(window);
-  if (!top->font) top->font = OpenDialogFont("ＭＳ Ｐゴシック", 9, 400, false);
+  if (!top->font) top->font = OpenSystemDialogFont();
   return *top->font;
 }
 

@@ -68,8 +68,8 @@ constexpr base::DialogTemplate kTemplate = {
     .cx = 280,
     .cy = 180,
     .caption = "",
-    .fontFace = "ＭＳ Ｐゴシック",
-    .pointSize = 9,
+    .fontFace = kSystemDialogFace,
+    .pointSize = kSystemDialogPointSize,
     .weight = 400,
     .items = kItems};
 
