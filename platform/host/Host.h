@@ -13,6 +13,7 @@
 
 #include "platform/base/MediaState.h"
 #include "platform/base/Resources.h"
+#include "platform/base/ScreenFallbacks.h"
 #include "platform/base/WinTypes.h"
 #include "platform/host/Accessibility.h"
 
@@ -136,7 +137,7 @@ class Host {
   virtual void SetTextCursor(HWND /*top*/, const RECT& /*caret*/) {}
 
   // The work area of the primary monitor, in screen pixels.
-  virtual RECT WorkArea() { return RECT{0, 0, 1280, 1024}; }
+  virtual RECT WorkArea() { return base::kHostWorkArea; }
   // The work area of the monitor that shows `top`; the primary monitor's
   // for a host that knows one monitor only.
   virtual RECT WorkAreaOf(HWND /*top*/) { return WorkArea(); }
@@ -144,7 +145,7 @@ class Host {
   // on each side (left, top, right, bottom); nothing when the host cannot
   // tell yet.
   virtual std::optional<RECT> FrameMargins(HWND /*top*/) { return std::nullopt; }
-  virtual double Dpi() { return 96.0; }
+  virtual double Dpi() { return base::kClassicDpi; }
 
   // Blocks until at least one native event has been handled or Wake() was
   // called. Wake() may be called from any thread.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/base/ScreenFallbacks.h"
 #include "platform/win/MediaSession.h"
 #include "platform/win/WindowSystem.h"
 
@@ -128,7 +129,7 @@ int CopyText(const std::string& text, char* buffer, int size) {
 
 RECT WorkAreaOf(HWND top) {
   host::Host* h = host::GetHost();
-  return h ? h->WorkAreaOf(top) : RECT{0, 0, 1024, 768};
+  return h ? h->WorkAreaOf(top) : base::kNoHostWorkArea;
 }
 
 void SetMinimized(Window* top, bool minimized, bool tellHost) {

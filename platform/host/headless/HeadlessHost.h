@@ -34,7 +34,7 @@ class HeadlessHost : public Host {
     const base::IconImage* smallIcon = nullptr;
   };
 
-  explicit HeadlessHost(RECT workArea = RECT{0, 0, 1024, 738}, double dpi = 96.0);
+  explicit HeadlessHost(RECT workArea = base::kHeadlessWorkArea, double dpi = base::kClassicDpi);
 
   // The script.
   using Step = std::function<void()>;
