@@ -67,12 +67,8 @@ void CPlayerDlg::ShowPlaylist(bool keepSelection) {
   if (selected != LB_ERR) m_listBox.GetText(selected, selectedText);
   m_listBox.ResetContent();
   for (const CString& entry : m_playlist) m_listBox.AddString(entry);
-  int kept = LB_ERR;
-  if (selected != LB_ERR) {
-    if (selected < m_playlist.GetSize() && m_playlist[selected] == selectedText) kept = selected;
-    for (int i = 0; kept == LB_ERR && i < m_playlist.GetSize(); ++i)
-      if (m_playlist[i] == selectedText) kept = i;
-  }
+  const int kept =
+      selected != LB_ERR ? FindShownEntry(m_playlist, selected, selectedText) : int{LB_ERR};
   // The view stays where it was scrolled to, as far as the list still goes.
   if (keepSelection) m_listBox.SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(top));
   if (kept != LB_ERR) m_listBox.SetCurSel(kept);

@@ -144,6 +144,13 @@ ListPlace LocateListFile(const CString& programDir) {
   return place;
 }
 
+int FindShownEntry(const CStringArray& entries, int index, const CString& text) {
+  if (index >= 0 && index < entries.GetSize() && entries[index] == text) return index;
+  for (int i = 0; i < entries.GetSize(); ++i)
+    if (entries[i] == text) return i;
+  return -1;
+}
+
 CStringArray ReadListFile(const CString& path) {
   CStringArray entries;
   RefuseSpecialFile(path);
