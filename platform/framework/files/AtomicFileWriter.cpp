@@ -90,9 +90,8 @@ void AtomicFileWriter::Open() {
   mode_t mode = 0;
   struct stat info {};
   if (fs.Stat(m_target, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) FailErrno(EISDIR);
-    // A device or a pipe is not ours to replace with a plain file.
-    if (!S_ISREG(info.st_mode)) FailErrno(EACCES);
+    // A folder, a device or a pipe is not ours to replace with a plain file.
+    if (int error = FileSystem::RegularFileError(info, EACCES)) FailErrno(error);
     // A file without any write permission is read-only for everyone, root
     // included, who would otherwise pass the access check below.
     if ((info.st_mode & 0222) == 0) FailErrno(EACCES);

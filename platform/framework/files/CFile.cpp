@@ -56,10 +56,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     return FALSE;
   }
 
-  // A pipe without a writer would block the open, and a terminal would
-  // become the controlling one; neither is a file, and both are refused
-  // below, so the open itself must not wait for them.
-  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int flags = 0;
   switch (openFlags & 3) {
     case modeRead: flags |= O_RDONLY; break;
     case modeWrite: flags |= O_WRONLY; break;
@@ -70,8 +67,12 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   // instance holds is refused intact rather than emptied first.
   if (openFlags & modeCreate) flags |= O_CREAT;
 
+  // Only a regular file is a file to read or write: a folder is refused as
+  // a write to it would be; reading /dev/zero never ends and a pipe waits
+  // for its writer, so those are refused as access denied.
   FileSystem& fs = FileSystem::Current();
-  int fd = fs.Open(fileName, flags, 0666);
+  struct stat info {};
+  int fd = fs.OpenRegular(fileName, flags, 0666, info, EACCES);
   if (fd < 0) {
     Describe(error, FileErrors::ErrnoToWinError(errno), fileName);
     return FALSE;
@@ -81,15 +82,6 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     Describe(error, winError, fileName);
     return FALSE;
   };
-
-  // A directory opens for reading here, but it is not a file to read or
-  // write; refuse it the way a write to it would be refused.
-  struct stat info {};
-  if (fs.Fstat(fd, &info) != 0) return fail(FileErrors::ErrnoToWinError(errno));
-  if (S_ISDIR(info.st_mode)) return fail(FileErrors::ErrnoToWinError(EISDIR));
-  // A pipe, a device or a socket never ends or blocks where a file would:
-  // reading /dev/zero never ends, a pipe waits for its writer.
-  if (!S_ISREG(info.st_mode)) return fail(FileErrors::ERROR_ACCESS_DENIED);
 
   if (int lock = LockFor(openFlags)) {
     if (fs.Flock(fd, lock | LOCK_NB) != 0) {
