@@ -1,6 +1,7 @@
 #include "platform/mci/SoundSettings.h"
 
 #include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/UserFolders.h"
@@ -104,11 +105,7 @@ std::string FirstSoundFontIn(const std::string& folder) {
 std::string Shown(std::string_view value) {
   constexpr std::size_t kShown = 80;
   std::string shown;
-  std::size_t end = std::min(value.size(), kShown);
-  // Back to the start of a UTF-8 character.
-  while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
-    --end;
-  }
+  const std::size_t end = base::SnapToCharBoundary(value, kShown);
   for (std::size_t i = 0; i < end; ++i) {
     const auto c = static_cast<unsigned char>(value[i]);
     shown += c < 0x20 || c == 0x7F ? '?' : value[i];
