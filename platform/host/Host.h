@@ -96,6 +96,11 @@ class HostSink {
   virtual void HostMediaRaise() {}
 };
 
+// A left click at x, y of `top`'s client area as the pointer delivers one:
+// the press, then the release. Hosts that synthesise a click (a screen
+// reader's action, a test's script) send exactly this.
+void DeliverLeftClick(HostSink& sink, HWND top, int x, int y);
+
 enum class TopLevelKind { Dialog, PopupMenu };
 
 // What a host needs to make the native window for one of our top-levels.
