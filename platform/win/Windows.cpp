@@ -7,6 +7,7 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/ScreenFallbacks.h"
+#include "platform/render/ControlGeometry.h"
 #include "platform/win/MediaSession.h"
 #include "platform/win/WindowSystem.h"
 
@@ -536,6 +537,8 @@ int GetSystemMetrics(int index) {
     case SM_CXDLGFRAME: return 3;
     case SM_CXICON:
     case SM_CYICON: return 32;
+    // The renderer draws and hit-tests the bar at this width.
+    case SM_CXVSCROLL: return render::kScrollBarWidth;
     default: return 0;
   }
 }
