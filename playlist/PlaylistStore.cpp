@@ -10,10 +10,6 @@ CString CPlayerDlg::GetProgramDir() {
   return ::GetProgramDir();
 }
 
-CString CPlayerDlg::ListFilePath() const {
-  return m_strProgramDir + kListFileName;
-}
-
 void CPlayerDlg::ReadPlaylist() {
   // A list file that exists but cannot be read throws here and leaves the
   // playlist in memory as it was, so nothing overwrites it.

@@ -12,10 +12,8 @@ namespace render {
 void DrawScene(cairo_t* cr, const SceneView& scene, const Font& font) {
   Canvas canvas(cr, font);
   const RECT client{0, 0, scene.width, scene.height};
-  if (scene.eraseBackground) {
-    canvas.Fill(client, kColorFace);
-    if (scene.background == SceneView::Background::Menu) canvas.RaisedBevel(client);
-  }
+  canvas.Fill(client, kColorFace);
+  if (scene.background == SceneView::Background::Menu) canvas.RaisedBevel(client);
   for (const IconDraw& draw : scene.iconDraws) DrawIcon(cr, draw.x, draw.y, draw.icon);
 
   ControlPainter painter(canvas);

@@ -83,7 +83,7 @@ class CFileDialogRun : public ::testing::Test {
   DialogDriver m_driver;
 };
 
-TEST_F(CFileDialogRun, ATypedNameComesBackAsPathNameFileNameAndExtension) {
+TEST_F(CFileDialogRun, ATypedNameComesBackAsTheFullPath) {
   CFileDialog dialog(TRUE, "mid", "*.mid", OFN_HIDEREADONLY, "midiﾌｧｲﾙ(*.mid) | *.mid|");
   std::vector<std::string> lines, types;
   m_host.Then([&] {

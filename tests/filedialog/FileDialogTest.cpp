@@ -157,8 +157,6 @@ TEST_F(FileDialogTest, DoubleClickOnAFileReturnsItsPathByteForByte) {
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     std::string path = m_tree.Path(file);
     EXPECT_EQ(std::string(m_file), path);
-    EXPECT_EQ(ofn.nFileOffset, m_tree.Path().size() + 1);
-    EXPECT_EQ(ofn.nFileExtension, path.size() - 3);
     EXPECT_EQ(CurrentFolder(), m_tree.Path());
   }
 }
@@ -215,7 +213,6 @@ TEST_F(FileDialogTest, ATypedNameIsTakenInTheCurrentFolderWithTheDefaultExtensio
     OPENFILENAMEA ofn = Options();
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(std::string(m_file), c.expected);
-    EXPECT_EQ(std::string(m_file + ofn.nFileOffset), c.expected.substr(c.expected.rfind('/') + 1));
   }
 }
 

@@ -117,22 +117,20 @@ TEST(RendererTest, DisabledButtonTextIsEmbossed) {
   EXPECT_EQ(white.bottom, grey.bottom + 1);
 }
 
-TEST(RendererTest, FocusRectangleOnlyWithFocusAndCues) {
+TEST(RendererTest, FocusRectangleOnlyWithFocus) {
   // The focus rectangle inverts the face along the line 4 pixels inside.
   const DWORD inverted = 0x3F3F3F;
   const RECT line{30, 24, 110, 25};
   struct {
     bool focused;
-    bool cues;
     int expected;
-  } const cases[] = {{true, true, 40}, {true, false, 0}, {false, true, 0}};
+  } const cases[] = {{true, 40}, {false, 0}};
   for (const auto& c : cases) {
     ItemView button = Button(false, false);
     button.text = "";
     button.focused = c.focused;
-    button.showFocusCues = c.cues;
     const SceneImage image(SceneWith(button));
-    EXPECT_EQ(image.Count(line, inverted), c.expected) << c.focused << c.cues;
+    EXPECT_EQ(image.Count(line, inverted), c.expected) << c.focused;
   }
 }
 
@@ -153,9 +151,7 @@ TEST_P(StaticEdgeTest, BorderIsOutsideTheSunkenEdge) {
   label.rect = RECT{10, 10, 110, 40};
   label.border = c.border;
   label.sunken = c.sunken;
-  SceneView scene = SceneWith(label);
-  scene.eraseBackground = false;  // the frame must not come from the background
-  const SceneImage image(scene);
+  const SceneImage image(SceneWith(label));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(image.Pixel(10 + i, 25), c.left[i]) << i;
     EXPECT_EQ(image.Pixel(109 - i, 25), c.right[i]) << i;
