@@ -19,8 +19,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/FileNames.h"
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 

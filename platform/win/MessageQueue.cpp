@@ -10,9 +10,9 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/host/Host.h"
+#include "platform/win/Internals.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/Window.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WindowRecord.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Turns the window tree into the plain description the renderer paints.
 
 #include "platform/render/ControlGeometry.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 

@@ -8,8 +8,8 @@
 #include "platform/base/Utf8.h"
 #include "platform/render/Renderer.h"
 #include "platform/win/FileDrop.h"
+#include "platform/win/Internals.h"
 #include "platform/win/MediaSession.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 

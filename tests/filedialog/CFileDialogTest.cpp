@@ -14,7 +14,7 @@
 #include "platform/framework/CFileDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "TempTree.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/win/CommonDialogs.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/framework/files/FileErrors.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
@@ -144,8 +145,7 @@ void AtomicFileWriter::Commit() {
   // The new file is in place, but it may not survive a crash; say so
   // rather than claim a save that might be lost.
   if (syncErr) {
-    CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(syncErr),
-                          m_path);
+    CFileException::Throw(CFileException::diskFull, FileErrors::ErrnoToOsError(syncErr), m_path);
   }
 }
 
@@ -156,8 +156,8 @@ void AtomicFileWriter::Fail(const CFileException& error) {
 }
 
 void AtomicFileWriter::FailErrno(int err) {
-  LONG winError = CFileException::ErrnoToOsError(err);
-  Fail(CFileException(CFileException::OsErrorToCause(winError), winError, m_path));
+  LONG osError = FileErrors::ErrnoToOsError(err);
+  Fail(CFileException(FileErrors::OsErrorToCause(osError), osError, m_path));
 }
 
 void AtomicFileWriter::Discard() {

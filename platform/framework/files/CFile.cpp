@@ -31,10 +31,10 @@ int LockFor(UINT openFlags) {
   }
 }
 
-void Describe(CFileException* error, LONG winError, const char* fileName) {
+void Describe(CFileException* error, LONG osError, const char* fileName) {
   if (!error) return;
-  error->m_cause = CFileException::OsErrorToCause(winError);
-  error->m_lOsError = winError;
+  error->m_cause = FileErrors::OsErrorToCause(osError);
+  error->m_lOsError = osError;
   error->m_strFileName = fileName;
 }
 
@@ -46,7 +46,7 @@ CFile::~CFile() {
 
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   if (!fileName || !*fileName) {
-    Describe(error, FileErrors::ErrnoToWinError(ENOENT), fileName ? fileName : "");
+    Describe(error, FileErrors::ErrnoToOsError(ENOENT), fileName ? fileName : "");
     return FALSE;
   }
   if (m_hFile != hFileNull) {
@@ -61,7 +61,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     case modeRead: flags |= O_RDONLY; break;
     case modeWrite: flags |= O_WRONLY; break;
     case modeReadWrite: flags |= O_RDWR; break;
-    default: Describe(error, FileErrors::ErrnoToWinError(EINVAL), fileName); return FALSE;
+    default: Describe(error, FileErrors::ErrnoToOsError(EINVAL), fileName); return FALSE;
   }
   // Truncation waits until the lock is held, so that a file another
   // instance holds is refused intact rather than emptied first.
@@ -74,12 +74,12 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   struct stat info {};
   int fd = fs.OpenRegular(fileName, flags, 0666, info, EACCES);
   if (fd < 0) {
-    Describe(error, FileErrors::ErrnoToWinError(errno), fileName);
+    Describe(error, FileErrors::ErrnoToOsError(errno), fileName);
     return FALSE;
   }
-  auto fail = [&](LONG winError) {
+  auto fail = [&](LONG osError) {
     fs.Close(fd);
-    Describe(error, winError, fileName);
+    Describe(error, osError, fileName);
     return FALSE;
   };
 
@@ -91,7 +91,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     }
   }
   if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && info.st_size != 0) {
-    if (fs.Truncate(fd, 0) != 0) return fail(FileErrors::ErrnoToWinError(errno));
+    if (fs.Truncate(fd, 0) != 0) return fail(FileErrors::ErrnoToOsError(errno));
   }
 
   m_hFile = fd;

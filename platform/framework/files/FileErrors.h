@@ -36,11 +36,11 @@ constexpr LONG ERROR_FILE_TOO_LARGE = 223;
 
 // The error code with the same meaning as `err`; an errno the table does not
 // know becomes ERROR_GEN_FAILURE, which reports as the generic cause.
-LONG ErrnoToWinError(int err);
+LONG ErrnoToOsError(int err);
 
 // The file-exception cause (0 to 14) for an error code; every code the table
 // does not list gives 1, generic.
-int WinErrorToCause(LONG winError);
+int OsErrorToCause(LONG osError);
 
 // The message of a cause, with "%1" where the file name goes; nullptr for a
 // number outside 0 to 14.

@@ -10,7 +10,7 @@
 #include "platform/host/Host.h"
 #include "platform/render/Scene.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/Window.h"
+#include "platform/win/WindowRecord.h"
 
 namespace win {
 
