@@ -17,9 +17,9 @@
 #include "platform/fs/FileSystem.h"
 #include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
-#include "tests/framework_files/Entries.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/TestDirectory.h"
+#include "tests/playlist/Entries.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ TEST(ProgramDirTest, IsTheDirectoryOfTheRunningExecutable) {
   EXPECT_EQ(GetProgramDir().str(), std::string(expected) + "/");
   ModulePath module;
   ASSERT_EQ(ReadModulePath(module), 0);
-  EXPECT_EQ(module.title.str(), "framework_files_tests");
+  EXPECT_EQ(module.title.str(), "playlist_tests");
 }
 
 TEST(ProgramDirTest, LongExecutablePathsAreNotCut) {

@@ -22,11 +22,11 @@
 #include "platform/fs/FileSystem.h"
 #include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
-#include "tests/framework_files/Entries.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/framework_files/TestDirectory.h"
 #include "tests/mci/FifoGuard.h"
+#include "tests/playlist/Entries.h"
 
 namespace {
 

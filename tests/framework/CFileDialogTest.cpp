@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
-#include "TempTree.h"
 #include "platform/framework/CFileDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
 #include "platform/win/Internals.h"
+#include "tests/win/DialogDriver.h"
+#include "tests/win/TempTree.h"
 
 namespace {
 
