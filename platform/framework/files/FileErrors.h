@@ -1,11 +1,11 @@
 #pragma once
 // FileErrors: the tables that turn a failed file operation into words for
-// people. An errno from the system is first translated into the window
-// system's error code with the same meaning (the number the file exception
-// keeps), that code is folded into one of the fifteen causes of the file
-// exception, and each cause has one fixed Japanese message. Keeping the three
-// tables together means every file error is reported the same way, whichever
-// class met it.
+// people. An errno from the system is first translated into the classic
+// system error code with the same meaning (the OS error the file exception
+// keeps in m_lOsError), that code is folded into one of the fifteen causes
+// of the file exception, and each cause has one fixed Japanese message.
+// Keeping the three tables together means every file error is reported the
+// same way, whichever class met it.
 
 #include "platform/base/WinTypes.h"
 
