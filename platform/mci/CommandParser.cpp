@@ -57,9 +57,9 @@ Error Tokenize(std::string_view text, std::vector<Token>& tokens) {
   return Error::None;
 }
 
-const KeywordSyntax* FindKeyword(const VerbSyntax& verb, const Token& token) {
+const KeywordSyntax* FindKeyword(const CommandRow& row, const Token& token) {
   if (token.quoted) return nullptr;
-  for (const KeywordSyntax& entry : verb.keywords) {
+  for (const KeywordSyntax& entry : row.keywords) {
     if (base::EqualsIgnoringAsciiCase(entry.name, token.text)) return &entry;
   }
   return nullptr;
@@ -67,8 +67,10 @@ const KeywordSyntax* FindKeyword(const VerbSyntax& verb, const Token& token) {
 
 }  // namespace
 
-Error CommandParser::Parse(const char* text, const VerbLookup& findVerb, Command& command) {
+Error CommandParser::Parse(const char* text, std::span<const CommandRow> table, Command& command,
+                           const CommandRow*& row) {
   command = Command{};
+  row = nullptr;
   if (text == nullptr) return Error::EmptyCommand;
   // strnlen stops one past the limit, so an overlong string is never scanned whole.
   const std::size_t length = strnlen(text, kMaxCommandLength + 1);
@@ -80,15 +82,17 @@ Error CommandParser::Parse(const char* text, const VerbLookup& findVerb, Command
   }
   if (tokens.empty()) return Error::EmptyCommand;
 
-  const VerbSyntax* verb = tokens[0].quoted ? nullptr : findVerb(tokens[0].text);
-  if (verb == nullptr) return Error::UnknownCommand;
-  command.verb = verb->name;
+  for (const CommandRow& candidate : table) {
+    if (!tokens[0].quoted && base::EqualsIgnoringAsciiCase(candidate.verb, tokens[0].text))
+      row = &candidate;
+  }
+  if (row == nullptr) return Error::UnknownCommand;
   if (tokens.size() < 2) return Error::MissingArgument;
   command.device = tokens[1].text;
 
   int items = 0;
   for (std::size_t i = 2; i < tokens.size(); ++i) {
-    const KeywordSyntax* keyword = FindKeyword(*verb, tokens[i]);
+    const KeywordSyntax* keyword = FindKeyword(*row, tokens[i]);
     if (keyword == nullptr) return Error::UnknownKeyword;
     auto& slot = command.keywords[static_cast<std::size_t>(keyword->keyword)];
     if (slot.has_value()) return Error::ConflictingKeywords;
@@ -106,7 +110,7 @@ Error CommandParser::Parse(const char* text, const VerbLookup& findVerb, Command
   }
 
   const bool takesItem =
-      std::any_of(verb->keywords.begin(), verb->keywords.end(),
+      std::any_of(row->keywords.begin(), row->keywords.end(),
                   [](const KeywordSyntax& k) { return k.kind == ArgKind::Item; });
   if (takesItem && items == 0) return Error::MissingArgument;
   if (items > 1) return Error::ConflictingKeywords;

@@ -174,30 +174,23 @@ void MciSystem::Post(const std::vector<Notice>& notices) const {
   }
 }
 
-std::span<const MciSystem::CommandRow> MciSystem::Commands() {
-  static constexpr KeywordSyntax kOpen[] = {
-      {"type", Keyword::Type, ArgKind::Value},
-      {"alias", Keyword::Alias, ArgKind::Value},
-      {"notify", Keyword::Notify, ArgKind::Flag},
-  };
-  static constexpr KeywordSyntax kNotifyOnly[] = {
-      {"notify", Keyword::Notify, ArgKind::Flag},
-  };
-  static constexpr KeywordSyntax kStatus[] = {
-      {"mode", Keyword::Mode, ArgKind::Item},
-      {"length", Keyword::Length, ArgKind::Item},
-      {"position", Keyword::Position, ArgKind::Item},
-  };
-  static constexpr KeywordSyntax kInfo[] = {
-      {"name", Keyword::Name, ArgKind::Item},
-  };
+// A new command is one row here and the member it names.
+std::span<const CommandRow> MciSystem::Commands() {
+  static constexpr KeywordSyntax kOpen[] = {{"type", Keyword::Type, ArgKind::Value},
+                                            {"alias", Keyword::Alias, ArgKind::Value},
+                                            {"notify", Keyword::Notify, ArgKind::Flag}};
+  static constexpr KeywordSyntax kNotify[] = {{"notify", Keyword::Notify, ArgKind::Flag}};
+  static constexpr KeywordSyntax kStatus[] = {{"mode", Keyword::Mode, ArgKind::Item},
+                                              {"length", Keyword::Length, ArgKind::Item},
+                                              {"position", Keyword::Position, ArgKind::Item}};
+  static constexpr KeywordSyntax kInfo[] = {{"name", Keyword::Name, ArgKind::Item}};
   static constexpr CommandRow kCommands[] = {
-      {{"open", kOpen}, &MciSystem::Open},
-      {{"play", kNotifyOnly}, &MciSystem::Play},
-      {{"stop", kNotifyOnly}, &MciSystem::Stop},
-      {{"close", kNotifyOnly}, &MciSystem::Close},
-      {{"status", kStatus}, nullptr, &MciSystem::Status},
-      {{"info", kInfo}, nullptr, &MciSystem::Info},
+      {"open", kOpen, &MciSystem::Open},
+      {"play", kNotify, &MciSystem::Play},
+      {"stop", kNotify, &MciSystem::Stop},
+      {"close", kNotify, &MciSystem::Close},
+      {"status", kStatus, nullptr, &MciSystem::Status},
+      {"info", kInfo, nullptr, &MciSystem::Info},
   };
   return kCommands;
 }

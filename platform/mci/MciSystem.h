@@ -56,18 +56,6 @@ class MciSystem {
   static constexpr std::chrono::milliseconds kPresetLinger{20000};
 
   static MciSystem& Instance();
-
-  // A command that acts on a device and may notify the callback window.
-  using Action = Error (MciSystem::*)(const Command&, HWND callback, std::vector<Notice>& notices);
-  // A command that answers with text.
-  using Query = Error (MciSystem::*)(const Command&, std::string& result);
-  // One string command: its verb and keywords, and the member that carries
-  // it out (one of the two).
-  struct CommandRow {
-    VerbSyntax syntax;
-    Action action = nullptr;
-    Query query = nullptr;
-  };
   // The string commands, which are the grammar that Execute parses.
   static std::span<const CommandRow> Commands();
 

@@ -29,10 +29,13 @@ using mci::Error;
 using mci::Keyword;
 using mci::ToNumber;
 
-// Parses `text` with the command interface's own table of commands.
-Error Parse(const char* text, Command& command) {
-  const mci::MciSystem::CommandRow* row = nullptr;
-  return CommandParser::Parse(text, mci::MciSystem::Commands(), command, row);
+// Parses `text` with the command interface's own table of commands; `verb`
+// is set to the verb of the row it found.
+Error Parse(const char* text, Command& command, std::string_view* verb = nullptr) {
+  const mci::CommandRow* row = nullptr;
+  const Error error = CommandParser::Parse(text, mci::MciSystem::Commands(), command, row);
+  if (verb) *verb = row ? row->verb : std::string_view();
+  return error;
 }
 
 std::string Quoted(const std::string& path) {
@@ -41,21 +44,23 @@ std::string Quoted(const std::string& path) {
 
 TEST(CommandParserTest, SplitsWordsAndQuotedNames) {
   Command command;
-  ASSERT_EQ(Parse("open \"/tmp/a b/c d.mid\"  TYPE Sequencer\talias myseq", command), Error::None);
-  EXPECT_EQ(command.verb, "open");
+  std::string_view verb;
+  ASSERT_EQ(Parse("open \"/tmp/a b/c d.mid\"  TYPE Sequencer\talias myseq", command, &verb),
+            Error::None);
+  EXPECT_EQ(verb, "open");
   EXPECT_EQ(command.device, "/tmp/a b/c d.mid");
   EXPECT_EQ(command.Value(Keyword::Type), "Sequencer");
   EXPECT_EQ(command.Value(Keyword::Alias), "myseq");
   EXPECT_FALSE(command.Has(Keyword::Notify));
 
-  ASSERT_EQ(Parse("  PLAY MySeq Notify  ", command), Error::None);
-  EXPECT_EQ(command.verb, "play");
+  ASSERT_EQ(Parse("  PLAY MySeq Notify  ", command, &verb), Error::None);
+  EXPECT_EQ(verb, "play");
   EXPECT_EQ(command.device, "MySeq");
   EXPECT_TRUE(command.Has(Keyword::Notify));
   EXPECT_FALSE(command.Has(Keyword::Alias));
 
-  ASSERT_EQ(Parse("status myseq position", command), Error::None);
-  EXPECT_EQ(command.verb, "status");
+  ASSERT_EQ(Parse("status myseq position", command, &verb), Error::None);
+  EXPECT_EQ(verb, "status");
   EXPECT_TRUE(command.Has(Keyword::Position));
   EXPECT_FALSE(command.Has(Keyword::Mode));
 }
@@ -63,23 +68,22 @@ TEST(CommandParserTest, SplitsWordsAndQuotedNames) {
 // Every row of the table is found by its verb in any case and carries out
 // its command with exactly one handler.
 TEST(CommandParserTest, EachVerbFindsItsOwnRowWithOneHandler) {
-  for (const mci::MciSystem::CommandRow& expected : mci::MciSystem::Commands()) {
-    std::string text(expected.syntax.name);
+  for (const mci::CommandRow& expected : mci::MciSystem::Commands()) {
+    std::string text(expected.verb);
     SCOPED_TRACE(text);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     text += " dev";
     // A verb that asks for an item is given its first one.
-    for (const mci::KeywordSyntax& keyword : expected.syntax.keywords) {
+    for (const mci::KeywordSyntax& keyword : expected.keywords) {
       if (keyword.kind != mci::ArgKind::Item) continue;
       text += " " + std::string(keyword.name);
       break;
     }
     Command command;
-    const mci::MciSystem::CommandRow* row = nullptr;
+    const mci::CommandRow* row = nullptr;
     ASSERT_EQ(CommandParser::Parse(text.c_str(), mci::MciSystem::Commands(), command, row),
               Error::None);
     EXPECT_EQ(row, &expected);
-    EXPECT_EQ(command.verb, expected.syntax.name);
     EXPECT_NE(expected.action == nullptr, expected.query == nullptr);
   }
 }
