@@ -78,31 +78,20 @@ bool AppendUtf8(std::string& out, unsigned cp) {
 }
 
 std::size_t WellFormedUtf8Length(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  if (i >= s.size()) return 0;
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char b0 = at(0);
+  if (b0 < 0x80) return 1;
+  const std::size_t length = b0 < 0xC2 ? 0 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF5 ? 4 : 0;
+  if (length == 0 || s.size() - i < length) return 0;
   // The second byte's range rules out overlong forms (after E0 and F0),
   // surrogates (after ED) and code points past U+10FFFF (after F4).
-  const auto continues = [&](std::size_t k, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return byte(k) >= low && byte(k) <= high;
-  };
-  const std::size_t available = s.size() - std::min(i, s.size());
-  if (available == 0) return 0;
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return 1;
-  if (b0 < 0xC2) return 0;
-  if (b0 < 0xE0) return available >= 2 && continues(1) ? 2 : 0;
-  if (b0 < 0xF0) {
-    if (available < 3) return 0;
-    const unsigned char low = b0 == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = b0 == 0xED ? 0x9F : 0xBF;
-    return continues(1, low, high) && continues(2) ? 3 : 0;
-  }
-  if (b0 < 0xF5) {
-    if (available < 4) return 0;
-    const unsigned char low = b0 == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = b0 == 0xF4 ? 0x8F : 0xBF;
-    return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
-  }
-  return 0;
+  const unsigned char low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
+  if (at(1) < low || at(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!IsUtf8Continuation(at(k))) return 0;
+  return length;
 }
 
 bool IsValidUtf8(std::string_view s) {
