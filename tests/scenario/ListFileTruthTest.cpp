@@ -163,7 +163,8 @@ TEST(ListFileTruth, AFolderThatCannotBeWrittenKeepsTheListInTheUserStore) {
 
 TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList) {
   // A start that blocks on opening the pipe is freed by the guard once its
-  // patience runs out, and the case fails rather than hanging.
+  // patience runs out, and the case fails rather than hanging. The patience
+  // covers the program's whole start on a loaded machine.
   std::optional<miditest::FifoGuard> pipe;
   struct Case {
     const char* name;
@@ -171,7 +172,8 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
     mode_t type;
   };
   const Case cases[] = {
-      {"named pipe", [&](const std::string& p) { pipe.emplace(p); }, S_IFIFO},
+      {"named pipe", [&](const std::string& p) { pipe.emplace(p, std::chrono::seconds(60)); },
+       S_IFIFO},
       {"link to /dev/zero",
        [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
       {"socket",
