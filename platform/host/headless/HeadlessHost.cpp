@@ -162,7 +162,6 @@ void HeadlessHost::CreateTopLevel(const TopLevelInfo& info) {
 void HeadlessHost::DestroyTopLevel(HWND top) {
   m_windows.erase(top);
   std::erase(m_order, top);
-  if (m_active == top) m_active = nullptr;
   if (m_grab == top) m_grab = nullptr;
 }
 
