@@ -148,20 +148,11 @@ void ProgramHarness::Click(int id, HWND dialog) {
   HWND top = dialog ? dialog : Active();
   HWND control = GetDlgItem(top, id);
   ASSERT_NE(control, nullptr) << "no control " << id;
-  RECT r, t;
-  GetWindowRect(control, &r);
-  GetWindowRect(top, &t);
-  host.Click(top, (r.left + r.right) / 2 - t.left, (r.top + r.bottom) / 2 - t.top);
+  driver.ClickControl(control);
 }
 
 void ProgramHarness::ClickRow(int index) {
-  HWND list = GetDlgItem(Main(), IDC_PLAYLIST);
-  RECT r, t;
-  GetWindowRect(list, &r);
-  GetWindowRect(Main(), &t);
-  int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-  int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
-  host.Click(Main(), r.left - t.left + 10, r.top - t.top + 2 + (index - top) * height + height / 2);
+  driver.ClickLineOf(GetDlgItem(Main(), IDC_PLAYLIST), index);
 }
 
 std::vector<std::string> ProgramHarness::Rows() const {

@@ -13,6 +13,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"
+#include "tests/win/DialogDriver.h"
 
 class CPlayerDlg;
 
@@ -24,8 +25,9 @@ class ProgramHarness {
   ~ProgramHarness();
 
   host::HeadlessHost host;
-  std::string dir;       // the program's folder, ending in "/"
-  std::string listFile;  // dir + "MidiList.txt"
+  DialogDriver driver{host};  // clicks and keys on the windows, as a person would
+  std::string dir;            // the program's folder, ending in "/"
+  std::string listFile;       // dir + "MidiList.txt"
 
   void Then(std::function<void()> step) { host.Then(std::move(step)); }
   // Runs the program until it ends; the steps must end it, and the test
