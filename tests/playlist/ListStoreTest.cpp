@@ -2,9 +2,7 @@
 // cannot be written, changes made under its lock by two processes at once,
 // and list files that are not files at all.
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -25,8 +22,8 @@
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/framework_files/TestDirectory.h"
-#include "tests/mci/FifoGuard.h"
 #include "tests/playlist/Entries.h"
+#include "tests/playlist/SpecialFiles.h"
 
 namespace {
 
@@ -159,29 +156,7 @@ TEST(ListStore, AWritableFolderKeepsItsOwnListAndNoUserStore) {
 // its patience runs out, and the case fails rather than hanging.
 TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
   std::optional<miditest::FifoGuard> pipe;
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> make;
-    mode_t type;
-  };
-  const Case cases[] = {
-      {"named pipe", [&](const std::string& p) { pipe.emplace(p); }, S_IFIFO},
-      {"link to /dev/zero",
-       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
-      {"socket",
-       [](const std::string& p) {
-         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         ASSERT_LT(p.size(), sizeof address.sun_path);
-         p.copy(address.sun_path, p.size());
-         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-         ::close(fd);
-       },
-       S_IFSOCK},
-      {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, S_IFDIR},
-  };
-  for (const Case& c : cases) {
+  for (const SpecialFile& c : SpecialFiles(pipe, std::chrono::seconds(10))) {
     SCOPED_TRACE(c.name);
     TestDirectory dir;
     const std::string list = dir.Path(kListFileName);

@@ -3,9 +3,7 @@
 // folder that cannot be written, and list files that are not files.
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +17,8 @@
 #include <vector>
 
 #include "tests/framework_files/ScopedEnv.h"
-#include "tests/mci/FifoGuard.h"
 #include "tests/mci/MidiBytes.h"
+#include "tests/playlist/SpecialFiles.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"
 
@@ -166,30 +164,7 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
   // patience runs out, and the case fails rather than hanging. The patience
   // covers the program's whole start on a loaded machine.
   std::optional<miditest::FifoGuard> pipe;
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> make;
-    mode_t type;
-  };
-  const Case cases[] = {
-      {"named pipe", [&](const std::string& p) { pipe.emplace(p, std::chrono::seconds(60)); },
-       S_IFIFO},
-      {"link to /dev/zero",
-       [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
-      {"socket",
-       [](const std::string& p) {
-         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         ASSERT_LT(p.size(), sizeof address.sun_path);
-         p.copy(address.sun_path, p.size());
-         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-         close(fd);
-       },
-       S_IFSOCK},
-      {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, S_IFDIR},
-  };
-  for (const Case& c : cases) {
+  for (const SpecialFile& c : SpecialFiles(pipe, std::chrono::seconds(60))) {
     SCOPED_TRACE(c.name);
     ProgramHarness p;
     c.make(p.listFile);
