@@ -35,9 +35,7 @@ void CPlayerDlg::OnDelete() {
   // goes from where it is shown if it is still there, else its first copy;
   // when it is gone, nothing is removed and the window shows the file.
   ChangePlaylist([index, &text](CStringArray& entries, bool) {
-    int at = index < entries.GetSize() && entries[index] == text ? index : -1;
-    for (int i = 0; at < 0 && i < entries.GetSize(); ++i)
-      if (entries[i] == text) at = i;
+    const int at = FindShownEntry(entries, index, text);
     if (at < 0) return false;
     entries.RemoveAt(at);
     return true;

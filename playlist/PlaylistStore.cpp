@@ -33,10 +33,6 @@ CString CPlayerDlg::GetProgramDir() {
   return ::GetProgramDir();
 }
 
-CString CPlayerDlg::ListFilePath() const {
-  return m_strProgramDir + kListFileName;
-}
-
 void CPlayerDlg::ReadPlaylist() {
   // A list file that exists but cannot be read throws here and leaves the
   // playlist in memory as it was, so nothing overwrites it.
@@ -105,12 +101,8 @@ void CPlayerDlg::ShowPlaylist(bool keepSelection) {
                         static_cast<UINT>(std::min<std::size_t>(bytes, UINT_MAX)));
   for (const CString& entry : m_playlist) m_listBox.AddString(entry);
   m_listBox.SetRedraw(TRUE);
-  int kept = LB_ERR;
-  if (selected != LB_ERR) {
-    if (selected < m_playlist.GetSize() && m_playlist[selected] == selectedText) kept = selected;
-    for (int i = 0; kept == LB_ERR && i < m_playlist.GetSize(); ++i)
-      if (m_playlist[i] == selectedText) kept = i;
-  }
+  const int kept =
+      selected != LB_ERR ? FindShownEntry(m_playlist, selected, selectedText) : int{LB_ERR};
   // The view stays where it was scrolled to, as far as the list still goes.
   if (keepSelection) m_listBox.SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(top));
   if (kept != LB_ERR) m_listBox.SetCurSel(kept);

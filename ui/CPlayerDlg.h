@@ -34,7 +34,6 @@ class CPlayerDlg : public CDialog {
 
   // The playlist store.
   CString GetProgramDir();
-  CString ListFilePath() const;
   // Reads the list file and shows it; a failure is thrown.
   void LoadPlaylist();
   // Writes the list file back as it is now, in its clean form.

@@ -77,20 +77,28 @@ bool AppendUtf8(std::string& out, unsigned cp) {
   return true;
 }
 
+std::size_t WellFormedUtf8Length(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return 0;
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char b0 = at(0);
+  if (b0 < 0x80) return 1;
+  const std::size_t length = b0 < 0xC2 ? 0 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF5 ? 4 : 0;
+  if (length == 0 || s.size() - i < length) return 0;
+  // The second byte's range rules out overlong forms (after E0 and F0),
+  // surrogates (after ED) and code points past U+10FFFF (after F4).
+  const unsigned char low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
+  if (at(1) < low || at(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!IsUtf8Continuation(at(k))) return 0;
+  return length;
+}
+
 bool IsValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
-    const std::size_t at = i;
-    const unsigned cp = DecodeUtf8(s, &i);
-    const std::size_t length = i - at;
-    // A replacement character stands for a bad byte unless the text spells
-    // it out in its three bytes; longer forms than needed, surrogates and
-    // values past the last code point are not UTF-8 either.
-    if (cp == 0xFFFD && length != 3) return false;
-    if ((length == 2 && cp < 0x80) ||
-        (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-      return false;
-    }
+    const std::size_t length = WellFormedUtf8Length(s, i);
+    if (length == 0) return false;
+    i += length;
   }
   return true;
 }

@@ -35,6 +35,11 @@ std::size_t SnapToCharBoundary(std::string_view s, std::size_t i);
 // well-formed sequence come back one at a time as U+FFFD.
 unsigned DecodeUtf8(std::string_view s, std::size_t* i);
 
+// The length of the well-formed UTF-8 sequence at `s[i]`, or 0 when the
+// byte there starts none. Overlong forms, surrogates and code points past
+// U+10FFFF are not well-formed.
+std::size_t WellFormedUtf8Length(std::string_view s, std::size_t i);
+
 // Whether all of `s` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
 

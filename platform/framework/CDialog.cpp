@@ -93,6 +93,7 @@ void CDialog::OnCancel() {
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   // Keys go through the dialog manager; everything else is dispatched.
-  if (msg->message >= WM_KEYDOWN && msg->message <= 0x0109) return IsDialogMessageA(m_hWnd, msg);
+  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)
+    return IsDialogMessageA(m_hWnd, msg);
   return FALSE;
 }

@@ -8,10 +8,7 @@
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
-    : m_bOpenFileDialog(openFileDialog),
-      m_pParentWnd(parent),
-      m_file(kMaxPath, '\0'),
-      m_title(kMaxPath, '\0') {
+    : m_bOpenFileDialog(openFileDialog), m_pParentWnd(parent), m_file(kMaxPath, '\0') {
   if (filter) {
     // "desc|pattern|desc|pattern||": every bar ends a string, and the list
     // always ends with an empty one, whether or not the text closed it.
@@ -29,8 +26,6 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fi
   m_ofn.nFilterIndex = filter ? 1 : 0;
   m_ofn.lpstrFile = m_file.data();
   m_ofn.nMaxFile = kMaxPath;
-  m_ofn.lpstrFileTitle = m_title.data();
-  m_ofn.nMaxFileTitle = kMaxPath;
   m_ofn.lpstrDefExt = defExt ? m_defExt.c_str() : nullptr;
   m_ofn.Flags = flags | OFN_EXPLORER;
 }

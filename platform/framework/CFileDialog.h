@@ -42,6 +42,5 @@ class CFileDialog {
   CWnd* m_pParentWnd;
   std::string m_filter;  // the window system's form: NUL-separated, ended by two NULs
   std::string m_defExt;
-  std::vector<char> m_file;   // kMaxPath bytes
-  std::vector<char> m_title;  // the file name alone, kMaxPath bytes
+  std::vector<char> m_file;  // kMaxPath bytes
 };

@@ -151,24 +151,27 @@ int FileSystem::ReadDirectory(const char* path, std::vector<DirectoryEntry>& ent
   return -1;
 }
 
-int FileSystem::OpenRegularForReading(const char* path) {
+int FileSystem::RegularFileError(const struct stat& info, int notRegular) {
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  return S_ISREG(info.st_mode) ? 0 : notRegular;
+}
+
+int FileSystem::OpenRegular(const char* path, int flags, mode_t mode, struct stat& info,
+                            int notRegular) {
   // Non-blocking, so that opening a pipe does not wait for its writer; on a
   // regular file the flag changes nothing.
-  const int fd = Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+  const int fd = Open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) return -1;
-  struct stat info {};
-  int error = 0;
-  if (Fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = EINVAL;
-  }
+  const int error = Fstat(fd, &info) != 0 ? errno : RegularFileError(info, notRegular);
   if (error == 0) return fd;
   Close(fd);
   errno = error;
   return -1;
+}
+
+int FileSystem::OpenRegularForReading(const char* path) {
+  struct stat info {};
+  return OpenRegular(path, O_RDONLY, 0, info, EINVAL);
 }
 
 FileSystem& FileSystem::Current() {

@@ -53,11 +53,18 @@ class FileSystem {
   // `entries`.
   virtual int ReadDirectory(const char* path, std::vector<DirectoryEntry>& entries);
 
-  // Opens a file for reading only if it is a regular file, without ever
-  // waiting: a pipe without a writer, a device or a socket (or a link to
-  // one) is refused with errno EINVAL, a folder with EISDIR. Through Open
-  // and Fstat, so a test's file system sees both calls.
+  // Opens `path` with `flags` and keeps it open only if it is a regular
+  // file, whose status goes to `info`. The open never waits (for a pipe's
+  // writer) and never takes a terminal as the controlling one. A folder is
+  // refused with errno EISDIR, anything else that is not a regular file (a
+  // pipe, a device, a socket, or a link to one) with `notRegular`. Through
+  // Open and Fstat, so a test's file system sees both calls.
+  int OpenRegular(const char* path, int flags, mode_t mode, struct stat& info, int notRegular);
+  // The same for reading, with EINVAL for what is not a regular file.
   int OpenRegularForReading(const char* path);
+  // What `info` makes of a file to open or replace: 0 for a regular file,
+  // EISDIR for a folder, `notRegular` for anything else.
+  static int RegularFileError(const struct stat& info, int notRegular);
 
   // The instance every file class uses; the real file system unless a test
   // has installed another.

@@ -13,6 +13,7 @@
 
 #include "platform/base/MediaState.h"
 #include "platform/base/Resources.h"
+#include "platform/base/ScreenFallbacks.h"
 #include "platform/base/WinTypes.h"
 #include "platform/host/Accessibility.h"
 
@@ -95,6 +96,11 @@ class HostSink {
   virtual void HostMediaRaise() {}
 };
 
+// A left click at x, y of `top`'s client area as the pointer delivers one:
+// the press, then the release. Hosts that synthesise a click (a screen
+// reader's action, a test's script) send exactly this.
+void DeliverLeftClick(HostSink& sink, HWND top, int x, int y);
+
 enum class TopLevelKind { Dialog, PopupMenu };
 
 // What a host needs to make the native window for one of our top-levels.
@@ -136,7 +142,7 @@ class Host {
   virtual void SetTextCursor(HWND /*top*/, const RECT& /*caret*/) {}
 
   // The work area of the primary monitor, in screen pixels.
-  virtual RECT WorkArea() { return RECT{0, 0, 1280, 1024}; }
+  virtual RECT WorkArea() { return base::kHostWorkArea; }
   // The work area of the monitor that shows `top`; the primary monitor's
   // for a host that knows one monitor only.
   virtual RECT WorkAreaOf(HWND /*top*/) { return WorkArea(); }
@@ -144,7 +150,7 @@ class Host {
   // on each side (left, top, right, bottom); nothing when the host cannot
   // tell yet.
   virtual std::optional<RECT> FrameMargins(HWND /*top*/) { return std::nullopt; }
-  virtual double Dpi() { return 96.0; }
+  virtual double Dpi() { return base::kClassicDpi; }
 
   // Blocks until at least one native event has been handled or Wake() was
   // called. Wake() may be called from any thread.

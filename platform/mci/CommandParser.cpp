@@ -2,55 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "platform/base/AsciiCase.h"
 
 namespace mci {
 namespace {
-
-enum class ArgKind {
-  Flag,   // the keyword alone
-  Value,  // the keyword and the word after it
-  Item,   // a status item: exactly one of the verb's items must be given
-};
-
-struct KeywordEntry {
-  std::string_view name;
-  Keyword keyword;
-  ArgKind kind;
-};
-
-struct VerbEntry {
-  std::string_view name;
-  Verb verb;
-  std::span<const KeywordEntry> keywords;
-};
-
-constexpr KeywordEntry kOpenKeywords[] = {
-    {"type", Keyword::Type, ArgKind::Value},
-    {"alias", Keyword::Alias, ArgKind::Value},
-    {"notify", Keyword::Notify, ArgKind::Flag},
-};
-constexpr KeywordEntry kNotifyOnly[] = {
-    {"notify", Keyword::Notify, ArgKind::Flag},
-};
-constexpr KeywordEntry kStatusKeywords[] = {
-    {"mode", Keyword::Mode, ArgKind::Item},
-    {"length", Keyword::Length, ArgKind::Item},
-    {"position", Keyword::Position, ArgKind::Item},
-};
-
-constexpr KeywordEntry kInfoKeywords[] = {
-    {"name", Keyword::Name, ArgKind::Item},
-};
-
-constexpr VerbEntry kVerbTable[] = {
-    {"open", Verb::Open, kOpenKeywords},       {"play", Verb::Play, kNotifyOnly},
-    {"stop", Verb::Stop, kNotifyOnly},         {"close", Verb::Close, kNotifyOnly},
-    {"status", Verb::Status, kStatusKeywords}, {"info", Verb::Info, kInfoKeywords},
-};
 
 struct Token {
   std::string text;
@@ -100,16 +57,9 @@ Error Tokenize(std::string_view text, std::vector<Token>& tokens) {
   return Error::None;
 }
 
-const VerbEntry* FindVerb(std::string_view word) {
-  for (const VerbEntry& entry : kVerbTable) {
-    if (base::EqualsIgnoringAsciiCase(entry.name, word)) return &entry;
-  }
-  return nullptr;
-}
-
-const KeywordEntry* FindKeyword(const VerbEntry& verb, const Token& token) {
+const KeywordSyntax* FindKeyword(const CommandRow& row, const Token& token) {
   if (token.quoted) return nullptr;
-  for (const KeywordEntry& entry : verb.keywords) {
+  for (const KeywordSyntax& entry : row.keywords) {
     if (base::EqualsIgnoringAsciiCase(entry.name, token.text)) return &entry;
   }
   return nullptr;
@@ -117,8 +67,10 @@ const KeywordEntry* FindKeyword(const VerbEntry& verb, const Token& token) {
 
 }  // namespace
 
-Error CommandParser::Parse(const char* text, Command& command) {
+Error CommandParser::Parse(const char* text, std::span<const CommandRow> table, Command& command,
+                           const CommandRow*& row) {
   command = Command{};
+  row = nullptr;
   if (text == nullptr) return Error::EmptyCommand;
   // strnlen stops one past the limit, so an overlong string is never scanned whole.
   const std::size_t length = strnlen(text, kMaxCommandLength + 1);
@@ -130,15 +82,17 @@ Error CommandParser::Parse(const char* text, Command& command) {
   }
   if (tokens.empty()) return Error::EmptyCommand;
 
-  const VerbEntry* verb = tokens[0].quoted ? nullptr : FindVerb(tokens[0].text);
-  if (verb == nullptr) return Error::UnknownCommand;
-  command.verb = verb->verb;
+  for (const CommandRow& candidate : table) {
+    if (!tokens[0].quoted && base::EqualsIgnoringAsciiCase(candidate.verb, tokens[0].text))
+      row = &candidate;
+  }
+  if (row == nullptr) return Error::UnknownCommand;
   if (tokens.size() < 2) return Error::MissingArgument;
   command.device = tokens[1].text;
 
   int items = 0;
   for (std::size_t i = 2; i < tokens.size(); ++i) {
-    const KeywordEntry* keyword = FindKeyword(*verb, tokens[i]);
+    const KeywordSyntax* keyword = FindKeyword(*row, tokens[i]);
     if (keyword == nullptr) return Error::UnknownKeyword;
     auto& slot = command.keywords[static_cast<std::size_t>(keyword->keyword)];
     if (slot.has_value()) return Error::ConflictingKeywords;
@@ -155,8 +109,9 @@ Error CommandParser::Parse(const char* text, Command& command) {
     }
   }
 
-  const bool takesItem = std::any_of(verb->keywords.begin(), verb->keywords.end(),
-                                     [](const KeywordEntry& k) { return k.kind == ArgKind::Item; });
+  const bool takesItem =
+      std::any_of(row->keywords.begin(), row->keywords.end(),
+                  [](const KeywordSyntax& k) { return k.kind == ArgKind::Item; });
   if (takesItem && items == 0) return Error::MissingArgument;
   if (items > 1) return Error::ConflictingKeywords;
   return Error::None;

@@ -138,6 +138,27 @@ void MciSystem::Post(const std::vector<Notice>& notices) const {
   }
 }
 
+// A new command is one row here and the member it names.
+std::span<const CommandRow> MciSystem::Commands() {
+  static constexpr KeywordSyntax kOpen[] = {{"type", Keyword::Type, ArgKind::Value},
+                                            {"alias", Keyword::Alias, ArgKind::Value},
+                                            {"notify", Keyword::Notify, ArgKind::Flag}};
+  static constexpr KeywordSyntax kNotify[] = {{"notify", Keyword::Notify, ArgKind::Flag}};
+  static constexpr KeywordSyntax kStatus[] = {{"mode", Keyword::Mode, ArgKind::Item},
+                                              {"length", Keyword::Length, ArgKind::Item},
+                                              {"position", Keyword::Position, ArgKind::Item}};
+  static constexpr KeywordSyntax kInfo[] = {{"name", Keyword::Name, ArgKind::Item}};
+  static constexpr CommandRow kCommands[] = {
+      {"open", kOpen, &MciSystem::Open},
+      {"play", kNotify, &MciSystem::Play},
+      {"stop", kNotify, &MciSystem::Stop},
+      {"close", kNotify, &MciSystem::Close},
+      {"status", kStatus, nullptr, &MciSystem::Status},
+      {"info", kInfo, nullptr, &MciSystem::Info},
+  };
+  return kCommands;
+}
+
 MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLength,
                             HWND callback) {
   CopyText({}, returnBuffer, returnLength);
@@ -146,17 +167,12 @@ MCIERROR MciSystem::Execute(const char* text, char* returnBuffer, UINT returnLen
   Error error = Error::None;
   try {
     Command command;
-    error = CommandParser::Parse(text, command);
+    const CommandRow* row = nullptr;
+    error = CommandParser::Parse(text, Commands(), command, row);
     if (error == Error::None) {
       std::lock_guard lock(m_mutex);
-      switch (command.verb) {
-        case Verb::Open: error = Open(command, callback, notices); break;
-        case Verb::Play: error = Play(command, callback, notices); break;
-        case Verb::Stop: error = Stop(command, callback, notices); break;
-        case Verb::Close: error = Close(command, callback, notices); break;
-        case Verb::Status: error = Status(command, result); break;
-        case Verb::Info: error = Info(command, result); break;
-      }
+      error = row->action ? (this->*row->action)(command, callback, notices)
+                          : (this->*row->query)(command, result);
     }
   } catch (const std::exception&) {
     // Only running out of memory can throw here; the command fails and

@@ -35,6 +35,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,8 @@ class MciSystem {
   static constexpr std::chrono::milliseconds kPresetLinger{20000};
 
   static MciSystem& Instance();
+  // The string commands, which are the grammar that Execute parses.
+  static std::span<const CommandRow> Commands();
 
   MCIERROR Execute(const char* command, char* returnBuffer, UINT returnLength, HWND callback);
   void SetPoster(PostFn post) { m_poster.store(post); }

@@ -26,13 +26,6 @@ inline constexpr int kDrumKitBank = 128;
 struct PresetUse {
   static constexpr int kMaxTries = 4;
 
-  // A use of the one preset, with no fallback.
-  static constexpr PresetUse Exact(int bank, int program) {
-    PresetUse use;
-    use.Add(bank, program);
-    return use;
-  }
-
   // Appends a try, unless it repeats the last one or the list is full.
   constexpr void Add(int bank, int program) {
     const BankProgram next{bank, program};

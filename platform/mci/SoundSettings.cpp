@@ -1,8 +1,10 @@
 #include "platform/mci/SoundSettings.h"
 
 #include "platform/base/AsciiCase.h"
+#include "platform/base/Utf8.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/UserFolders.h"
 
 #include <sys/stat.h>
 #include <climits>
@@ -103,11 +105,7 @@ std::string FirstSoundFontIn(const std::string& folder) {
 std::string Shown(std::string_view value) {
   constexpr std::size_t kShown = 80;
   std::string shown;
-  std::size_t end = std::min(value.size(), kShown);
-  // Back to the start of a UTF-8 character.
-  while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
-    --end;
-  }
+  const std::size_t end = base::SnapToCharBoundary(value, kShown);
   for (std::size_t i = 0; i < end; ++i) {
     const auto c = static_cast<unsigned char>(value[i]);
     shown += c < 0x20 || c == 0x7F ? '?' : value[i];
@@ -138,17 +136,14 @@ SoundPlaces SoundPlaces::FromEnvironment() {
     const char* value = std::getenv(name);
     return std::string(value != nullptr ? value : "");
   };
-  places.home = env("HOME");
+  places.home = HomeFolder();
   places.configHome = env("XDG_CONFIG_HOME");
   places.dataHome = env("XDG_DATA_HOME");
   return places;
 }
 
 std::string SoundPlaces::UserFile() const {
-  // A relative XDG value is to be ignored, as if it were unset.
-  const std::string base = !configHome.empty() && configHome.front() == '/'
-                               ? configHome
-                               : (home.empty() ? std::string() : home + "/.config");
+  const std::string base = XdgBaseFolder(configHome, home, ".config");
   return base.empty() ? std::string() : base + "/vusk/sound.conf";
 }
 
@@ -275,11 +270,9 @@ std::vector<std::string> DefaultSoundFonts(const SoundPlaces& places) {
                              "/usr/share/soundfonts", "/usr/local/share/soundfonts"}) {
     folders.push_back(places.root + folder);
   }
-  if (!places.dataHome.empty() && places.dataHome.front() == '/') {
-    folders.push_back(places.dataHome + "/soundfonts");
-  } else if (!places.home.empty()) {
-    folders.push_back(places.home + "/.local/share/soundfonts");
-  }
+  if (const std::string data = XdgBaseFolder(places.dataHome, places.home, ".local/share");
+      !data.empty())
+    folders.push_back(data + "/soundfonts");
   for (const std::string& folder : folders) {
     if (std::string found = FirstSoundFontIn(folder); !found.empty()) return {found};
   }

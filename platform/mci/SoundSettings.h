@@ -44,8 +44,8 @@ struct SoundSettings {
 // Where the files are looked for. Every absolute place of the system is
 // taken below `root`, so that a test can build a whole system in a folder.
 struct SoundPlaces {
-  std::string root;  // "" on the real system
-  std::string home;
+  std::string root;          // "" on the real system
+  std::string home;          // the home folder (HomeFolder()), "" when there is none
   std::string configHome;    // $XDG_CONFIG_HOME, "" when unset
   std::string dataHome;      // $XDG_DATA_HOME, "" when unset
   std::string fluidDefault;  // FluidSynth's synth.default-soundfont

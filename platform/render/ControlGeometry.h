@@ -11,7 +11,7 @@
 
 namespace render {
 
-constexpr int kScrollBarWidth = 16;  // SM_CXVSCROLL
+constexpr int kScrollBarWidth = 16;  // what GetSystemMetrics(SM_CXVSCROLL) reports
 constexpr int kScrollArrowHeight = 16;
 constexpr int kMinThumbHeight = 8;
 constexpr int kListTextIndent = 2;    // left padding of a list box line

@@ -42,7 +42,7 @@ void ControlPainter::PaintPushButton(const ItemView& item) {
     m_canvas.DrawEmbossedText(*layout, x, y);
   m_canvas.PopClip();
 
-  if (item.focused && item.showFocusCues) m_canvas.FocusRect(Inset(item.rect, kButtonFocusInset));
+  if (item.focused) m_canvas.FocusRect(Inset(item.rect, kButtonFocusInset));
 }
 
 void ControlPainter::PaintStatic(const ItemView& item) {
@@ -109,7 +109,7 @@ void ControlPainter::PaintListBox(const ItemView& item) {
     const auto layout = m_canvas.Layout(item.lines[static_cast<std::size_t>(carriedIndex)]);
     m_canvas.DrawText(*layout, row.left + kListTextIndent, row.top + textOffset, color);
   }
-  if (item.focused && item.showFocusCues) {
+  if (item.focused) {
     // Without lines the focus rectangle marks where the first line would be.
     const int caret = count == 0 ? top : std::clamp(item.caretIndex, 0, count - 1);
     if (caret >= top) m_canvas.FocusRect(rowRect(caret));

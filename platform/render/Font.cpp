@@ -93,7 +93,7 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dpi) {
 }
 
 Font::Font(const FontRequest& request, double dpi)
-    : m_dpi(std::isfinite(dpi) && dpi > 0 ? dpi : 96.0) {
+    : m_dpi(std::isfinite(dpi) && dpi > 0 ? dpi : base::kClassicDpi) {
   m_fontMap = pango_cairo_font_map_new();
   m_context = NewHintedContext(m_fontMap, m_dpi);
 

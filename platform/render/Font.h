@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/ScreenFallbacks.h"
 #include "platform/base/WinTypes.h"
 #include "platform/render/TextLayout.h"
 
@@ -32,8 +33,9 @@ struct FontRequest {
 
 class Font {
  public:
-  // Opens the font at `dpi` dots per inch (96 is the classic screen).
-  static std::shared_ptr<const Font> Open(const FontRequest& request, double dpi = 96.0);
+  // Opens the font at `dpi` dots per inch.
+  static std::shared_ptr<const Font> Open(const FontRequest& request,
+                                          double dpi = base::kClassicDpi);
   Font(const FontRequest& request, double dpi);
   ~Font();
   Font(const Font&) = delete;
@@ -73,7 +75,7 @@ class Font {
   // `text` laid out in this font, as measured and drawn.
   TextLayout Layout(std::string_view text, const TextLayoutOptions& options = {}) const;
 
-  double m_dpi = 96.0;
+  double m_dpi = base::kClassicDpi;
   PangoFontMap* m_fontMap = nullptr;
   PangoContext* m_context = nullptr;
   PangoFontDescription* m_description = nullptr;

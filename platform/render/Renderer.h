@@ -3,8 +3,6 @@
 // pango. Used by the GTK host on screen and by the headless host for
 // snapshots; the same code draws both.
 
-#include <string>
-
 #include "platform/render/Font.h"
 #include "platform/render/Scene.h"
 
@@ -17,9 +15,5 @@ void DrawScene(cairo_t* cr, const SceneView& scene, const Font& font);
 
 // An ARGB32 image surface of one icon image; the caller destroys it.
 cairo_surface_t* CreateIconSurface(const base::IconImage& image);
-
-// Renders `scene` into a PNG file at `scale` (2 for a high-density screen).
-bool WriteScenePng(const SceneView& scene, const Font& font, const std::string& path,
-                   double scale = 1.0);
 
 }  // namespace render

@@ -10,47 +10,25 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-bool IsContinuation(unsigned char b, unsigned char low = 0x80, unsigned char high = 0xBF) {
-  return b >= low && b <= high;
-}
-
-// Length of the well-formed UTF-8 sequence at `p`, or 0 when the byte there
-// cannot start one. Overlong forms, surrogates and code points above U+10FFFF
-// are rejected, so what passes is exactly what pango accepts.
-int SequenceLength(const unsigned char* p, std::size_t available) {
-  const unsigned char b0 = p[0];
-  if (b0 == 0) return 0;
-  if (b0 < 0x80) return 1;
-  if (b0 < 0xC2) return 0;
-  if (b0 < 0xE0) return available >= 2 && IsContinuation(p[1]) ? 2 : 0;
-  if (b0 < 0xF0) {
-    if (available < 3) return 0;
-    const unsigned char low = b0 == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = b0 == 0xED ? 0x9F : 0xBF;
-    return IsContinuation(p[1], low, high) && IsContinuation(p[2]) ? 3 : 0;
-  }
-  if (b0 < 0xF5) {
-    if (available < 4) return 0;
-    const unsigned char low = b0 == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = b0 == 0xF4 ? 0x8F : 0xBF;
-    return IsContinuation(p[1], low, high) && IsContinuation(p[2]) && IsContinuation(p[3]) ? 4 : 0;
-  }
-  return 0;
+// Length of the character at `s[i]` as pango takes it, or 0 when it must be
+// replaced: well-formed UTF-8 other than NUL, which would end the text
+// early for C interfaces.
+std::size_t SequenceLength(std::string_view s, std::size_t i) {
+  return s[i] == '\0' ? 0 : base::WellFormedUtf8Length(s, i);
 }
 
 }  // namespace
 
 SanitizedText::SanitizedText(std::string_view original)
     : m_originalSize(static_cast<int>(original.size())) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(original.data());
   const std::size_t size = original.size();
 
   // Most text is valid; check first so the common case keeps no tables.
   std::size_t valid = 0;
   while (valid < size) {
-    const int n = SequenceLength(bytes + valid, size - valid);
+    const std::size_t n = SequenceLength(original, valid);
     if (n == 0) break;
-    valid += static_cast<std::size_t>(n);
+    valid += n;
   }
   if (valid == size) {
     m_text.assign(original);
@@ -62,8 +40,8 @@ SanitizedText::SanitizedText(std::string_view original)
   m_toOriginal.reserve(size + 8);
   for (std::size_t i = 0; i < size;) {
     // A byte that starts no character is replaced on its own.
-    const int n = SequenceLength(bytes + i, size - i);
-    const std::size_t taken = n == 0 ? 1 : static_cast<std::size_t>(n);
+    const std::size_t n = SequenceLength(original, i);
+    const std::size_t taken = n == 0 ? 1 : n;
     const std::string_view shown = n == 0 ? kReplacement : original.substr(i, taken);
     // Offsets inside a character map to the character's start either way.
     std::fill_n(m_toSanitized.begin() + static_cast<std::ptrdiff_t>(i), taken,

@@ -41,7 +41,6 @@ struct ItemView {
   std::string text;  // window text as bytes (UTF-8 expected; other bytes are shown as U+FFFD)
   bool enabled = true;
   bool focused = false;
-  bool showFocusCues = true;  // draw the dotted focus rectangle when focused
 
   // Push buttons.
   bool pressed = false;        // sunken while the mouse or Space holds it
@@ -99,7 +98,6 @@ struct SceneView {
   std::vector<ItemView> items;      // in z-order, bottom first
   std::vector<MenuLineView> menu;   // for a popup menu window
   std::vector<IconDraw> iconDraws;  // drawn after the background, before the items
-  bool eraseBackground = true;
 };
 
 }  // namespace render

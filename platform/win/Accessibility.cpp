@@ -13,7 +13,7 @@
 #include "platform/base/MnemonicText.h"
 #include "platform/base/Utf8.h"
 #include "platform/render/ControlGeometry.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 

@@ -1,7 +1,7 @@
 // The push button: pressed by the mouse (it sinks while the pointer is held
 // over it) or by the Space key, it sends BN_CLICKED to its dialog when let go.
 
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 

@@ -15,16 +15,12 @@ struct OPENFILENAMEA {
   // Pairs of a description and a pattern list ("*.mid;*.midi"), each
   // NUL-terminated, the whole list ended by one more NUL.
   LPCSTR lpstrFilter = nullptr;
-  DWORD nFilterIndex = 0;          // 1-based; on return, the filter in use
-  LPSTR lpstrFile = nullptr;       // in: the initial name; out: the full path
-  DWORD nMaxFile = 0;              // bytes in lpstrFile, with the terminating NUL
-  LPSTR lpstrFileTitle = nullptr;  // optional: receives the file name alone
-  DWORD nMaxFileTitle = 0;
+  DWORD nFilterIndex = 0;            // 1-based; on return, the filter in use
+  LPSTR lpstrFile = nullptr;         // in: the initial name; out: the full path
+  DWORD nMaxFile = 0;                // bytes in lpstrFile, with the terminating NUL
   LPCSTR lpstrInitialDir = nullptr;  // null: the process's current folder
   LPCSTR lpstrTitle = nullptr;       // null: "ファイルを開く"
   DWORD Flags = 0;
-  WORD nFileOffset = 0;     // on return: where the file name starts in lpstrFile
-  WORD nFileExtension = 0;  // on return: where the extension starts (after the dot), or the end
   LPCSTR lpstrDefExt = nullptr;  // appended with a dot to a typed name without an extension
 };
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 using win::FromHandle;
 using win::Window;

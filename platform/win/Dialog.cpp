@@ -10,8 +10,9 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/MnemonicText.h"
+#include "platform/base/ScreenFallbacks.h"
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 
@@ -100,7 +101,7 @@ std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSi
   static std::map<std::tuple<std::string, int, int, bool, double>,
                   std::shared_ptr<const render::Font>>
       cache;
-  double dpi = host::GetHost() ? host::GetHost()->Dpi() : 96.0;
+  double dpi = host::GetHost() ? host::GetHost()->Dpi() : base::kClassicDpi;
   auto key = std::make_tuple(std::string(face ? face : ""), pointSize, weight, italic, dpi);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
@@ -114,9 +115,13 @@ std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSi
   return font;
 }
 
+std::shared_ptr<const render::Font> OpenSystemDialogFont() {
+  return OpenDialogFont(kSystemDialogFace, kSystemDialogPointSize, 400, false);
+}
+
 const render::Font& FontOf(Window* window) {
   Window* top = TopLevelOf(window);
-  if (!top->font) top->font = OpenDialogFont("ＭＳ Ｐゴシック", 9, 400, false);
+  if (!top->font) top->font = OpenSystemDialogFont();
   return *top->font;
 }
 

@@ -12,7 +12,7 @@
 
 #include "platform/base/Utf8.h"
 #include "platform/render/ControlGeometry.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 

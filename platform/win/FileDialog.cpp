@@ -19,8 +19,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/FileNames.h"
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 
@@ -68,8 +68,8 @@ constexpr base::DialogTemplate kTemplate = {
     .cx = 280,
     .cy = 180,
     .caption = "",
-    .fontFace = "ＭＳ Ｐゴシック",
-    .pointSize = 9,
+    .fontFace = kSystemDialogFace,
+    .pointSize = kSystemDialogPointSize,
     .weight = 400,
     .items = kItems};
 
@@ -197,23 +197,16 @@ BOOL OpenFileDialog::Run() {
 // Hands the chosen path to the caller, if it fits where the caller asked.
 BOOL OpenFileDialog::Finish() {
   const std::string& path = m_result;
-  size_t nameOffset = path.rfind('/') + 1;
-  std::string name = path.substr(nameOffset);
+  // Longer than the classic dialog's 16-bit offsets can count: not a name.
   if (path.size() > 0xFFFF) {
     t_lastError = FNERR_INVALIDFILENAME;
     return FALSE;
   }
-  bool wantsTitle = m_ofn->lpstrFileTitle && m_ofn->nMaxFileTitle > 0;
-  if (path.size() + 1 > m_ofn->nMaxFile || (wantsTitle && name.size() + 1 > m_ofn->nMaxFileTitle)) {
+  if (path.size() + 1 > m_ofn->nMaxFile) {
     t_lastError = FNERR_BUFFERTOOSMALL;
     return FALSE;
   }
   std::memcpy(m_ofn->lpstrFile, path.c_str(), path.size() + 1);
-  if (wantsTitle) std::memcpy(m_ofn->lpstrFileTitle, name.c_str(), name.size() + 1);
-  size_t dot = name.rfind('.');
-  m_ofn->nFileOffset = static_cast<WORD>(nameOffset);
-  m_ofn->nFileExtension =
-      static_cast<WORD>(dot == std::string::npos ? path.size() : nameOffset + dot + 1);
   if (!m_filters.empty()) m_ofn->nFilterIndex = static_cast<DWORD>(m_filterIndex + 1);
   // The folder may not exist (nothing asked for it to); the current folder
   // then simply stays where it is.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/win/FileDrop.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 namespace {

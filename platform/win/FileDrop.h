@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/Window.h"
+#include "platform/win/WindowRecord.h"
 
 namespace win {
 

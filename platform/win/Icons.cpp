@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 struct IconHandle {
   UINT id = 0;

@@ -9,7 +9,7 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/render/ControlGeometry.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 

@@ -1,7 +1,7 @@
 #include "platform/win/MediaSession.h"
 
 #include "platform/host/Host.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 namespace {

@@ -4,7 +4,7 @@
 // from the host. A command reaches the window as WM_APPCOMMAND, posted, so
 // that it is handled on the UI thread by whatever loop runs, as a click is.
 
-#include "platform/win/Window.h"
+#include "platform/win/WindowRecord.h"
 
 namespace win {
 

@@ -8,8 +8,8 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/base/MnemonicText.h"
 #include "platform/render/ControlGeometry.h"
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 

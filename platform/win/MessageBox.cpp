@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 
@@ -46,7 +46,7 @@ using win::Window;
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (owner) owner = GetTopLevel(owner);
   std::string body = text ? text : "";
-  auto font = win::OpenDialogFont("ＭＳ Ｐゴシック", 9, 400, false);
+  auto font = win::OpenSystemDialogFont();
   const RECT work = win::WorkAreaOf(nullptr);
 
   UINT iconId = win::IconFor(type);

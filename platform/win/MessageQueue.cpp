@@ -10,9 +10,9 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/host/Host.h"
+#include "platform/win/Internals.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/Window.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/WindowRecord.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ win::Window* PendingPaint(HWND hwnd, UINT filterMin, UINT filterMax) {
 std::atomic<unsigned> g_modifiers{0};
 
 bool IsInput(UINT message) {
-  return (message >= WM_KEYDOWN && message <= 0x0109) ||
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
          (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
@@ -127,7 +127,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   while (!PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE)) {
     host::GetHost()->Wait();
   }
-  return msg->message == 0x0012 /* WM_QUIT */ ? FALSE : TRUE;
+  return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL WaitMessage() {
@@ -138,7 +138,7 @@ BOOL WaitMessage() {
 }
 
 void PostQuitMessage(int exitCode) {
-  PostMessageA(nullptr, 0x0012, static_cast<WPARAM>(exitCode), 0);
+  PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
 }
 
 // The character a key stands for in a dialog, as WM_CHAR (Enter, Escape,

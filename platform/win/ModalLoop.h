@@ -1,6 +1,8 @@
 #pragma once
-// The one modal loop of the thread, whoever runs it: the framework's dialogs
-// and main loop, message boxes, the file dialog and the window menu. A loop
+// The modal loop of the window system and the framework, whoever runs it:
+// the framework's dialogs and main loop, message boxes, the file dialog and
+// the window menu. (The program's playback pump, which runs while a song
+// plays, takes its messages itself; see CPlayerDlg::PumpOneMessage.) A loop
 // disables its owner for as long as it runs and enables it again (unless the
 // owner was disabled before), hands every message to its filter before it is
 // translated and dispatched, and ends when its done flag is set or the

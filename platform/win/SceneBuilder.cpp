@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/ControlGeometry.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace win {
 

@@ -8,8 +8,8 @@
 #include "platform/base/Utf8.h"
 #include "platform/render/Renderer.h"
 #include "platform/win/FileDrop.h"
+#include "platform/win/Internals.h"
 #include "platform/win/MediaSession.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 
@@ -183,12 +183,7 @@ class Sink : public host::HostSink {
     POINT point;
     if (!AccessibleClickPoint(FromHandle(topHandle), key, &point)) return false;
     // Exactly the input of a left click at the middle of the node.
-    using host::PointerAction;
-    using host::PointerButton;
-    HostPointer(topHandle, {PointerAction::Press, PointerButton::Left, point.x, point.y,
-                            host::kButtonLeft, 0, 0});
-    HostPointer(topHandle,
-                {PointerAction::Release, PointerButton::Left, point.x, point.y, 0, 0, 0});
+    host::DeliverLeftClick(*this, topHandle, point.x, point.y);
     return true;
   }
 

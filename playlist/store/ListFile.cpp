@@ -1,7 +1,6 @@
 #include "playlist/store/ListFile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/framework/files/AtomicFileWriter.h"
 #include "platform/framework/files/CStdioFile.h"
@@ -20,6 +18,7 @@
 #include "platform/framework/files/Folders.h"
 #include "platform/framework/files/ModulePath.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/UserFolders.h"
 
 namespace {
 
@@ -112,25 +111,9 @@ CString ListPlace::ReadPath() const {
 }
 
 CString UserListFilePath() {
-  std::string base;
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && dataHome[0] == '/') {
-    base = dataHome;
-  } else {
-    const char* home = std::getenv("HOME");
-    std::string homeDir = home && home[0] == '/' ? home : "";
-    if (homeDir.empty()) {
-      std::vector<char> buffer(4096);
-      passwd entry{};
-      passwd* found = nullptr;
-      if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-          found->pw_dir && found->pw_dir[0] == '/') {
-        homeDir = found->pw_dir;
-      }
-    }
-    if (homeDir.empty()) return CString();
-    base = homeDir + "/.local/share";
-  }
+  std::string base = XdgBaseFolder(dataHome ? dataHome : "", HomeFolder(), ".local/share");
+  if (base.empty()) return CString();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return CString(base + "/" + kUserFolderName + "/" + kListFileName);
 }
@@ -140,11 +123,17 @@ ListPlace LocateListFile(const CString& programDir) {
   place.folderFile = programDir + kListFileName;
   // Creating a file needs write and search permission on the folder; a
   // read-only file system refuses it too.
-  std::string folder = programDir.str();
-  if (folder.empty()) folder = ".";
+  const std::string folder = programDir.IsEmpty() ? std::string(".") : programDir.str();
   if (FileSystem::Current().Access(folder.c_str(), W_OK | X_OK) != 0)
     place.userFile = UserListFilePath();
   return place;
+}
+
+int FindShownEntry(const CStringArray& entries, int index, const CString& text) {
+  if (index >= 0 && index < entries.GetSize() && entries[index] == text) return index;
+  for (int i = 0; i < entries.GetSize(); ++i)
+    if (entries[i] == text) return i;
+  return -1;
 }
 
 CStringArray ReadListFile(const CString& path) {

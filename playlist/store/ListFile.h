@@ -78,6 +78,11 @@ ListFileStamp StampListFile(const CString& path);
 // opened for reading.
 CStringArray ReadListFile(const CString& path);
 
+// Where an entry that a window showed at `index` with `text` is in `entries`
+// as they are now: at `index` while the entry there still has that text,
+// else the first entry with it; -1 when no entry has it.
+int FindShownEntry(const CStringArray& entries, int index, const CString& text);
+
 // Replaces the list file with `entries`, each followed by a line end. The old
 // file stays as it was unless the whole new one has reached the disk; a file
 // that holds those very bytes already is left as it is.

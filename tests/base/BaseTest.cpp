@@ -140,6 +140,12 @@ TEST(Utf8Test, TellsWellFormedTextFromOtherBytes) {
       {"\xC0\xAF", false},                 // too long a form
       {"\xED\xA0\x80", false},             // a surrogate
       {"\xF4\x90\x80\x80", false},         // past the last code point
+      {"\xF4\x8F\xBF\xBF", true},          // the last code point
+      {"\xE0\xA0\x80", true},              // the first three-byte character
+      {"\xE0\x9F\xBF", false},             // a three-byte form too long
+      {"\xF0\x8F\xBF\xBF", false},         // a four-byte form too long
+      {"\xF5\x80\x80\x80", false},         // a byte that leads nothing
+      {"\xE6\x9B!", false},                // a third byte that does not continue
   };
   for (const auto& c : cases) EXPECT_EQ(base::IsValidUtf8(c.text), c.valid) << c.text;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/framework/files/CFileException.h"
+#include "platform/framework/files/FileErrors.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ const ErrnoCase kErrnoCases[] = {
 TEST(CFileExceptionTest, ErrnoMapsToTheErrorCodeOfTheSameMeaningAndItsCause) {
   for (const auto& row : kErrnoCases) {
     SCOPED_TRACE(row.err);
-    EXPECT_EQ(CFileException::ErrnoToOsError(row.err), row.osError);
-    EXPECT_EQ(CFileException::OsErrorToCause(CFileException::ErrnoToOsError(row.err)), row.cause);
+    EXPECT_EQ(FileErrors::ErrnoToOsError(row.err), row.osError);
+    EXPECT_EQ(FileErrors::OsErrorToCause(FileErrors::ErrnoToOsError(row.err)), row.cause);
   }
 }
 
@@ -113,7 +114,7 @@ TEST(CFileExceptionTest, ErrorCodesFoldIntoCausesByTheTable) {
       {1, 1},   {7, 1},   {31, 1},   {1000, 1}, {-1, 1},  {1117, 1},
   };
   for (const auto& [code, cause] : cases) {
-    EXPECT_EQ(CFileException::OsErrorToCause(code), cause) << "error code " << code;
+    EXPECT_EQ(FileErrors::OsErrorToCause(code), cause) << "error code " << code;
   }
 }
 

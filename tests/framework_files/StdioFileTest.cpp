@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/framework/files/CStdioFile.h"
+#include "platform/framework/files/FileErrors.h"
 #include "platform/fs/FileSystem.h"
 #include "tests/framework_files/CaughtFileException.h"
 #include "tests/framework_files/FaultyFileSystem.h"
@@ -112,7 +113,7 @@ TEST(StdioFileTest, WriteFailuresAreReportedAsDiskFullWithTheFullPath) {
       file.Close();
     });
     EXPECT_EQ(error.m_cause, CFileException::diskFull);
-    EXPECT_EQ(error.m_lOsError, CFileException::ErrnoToOsError(row.err));
+    EXPECT_EQ(error.m_lOsError, FileErrors::ErrnoToOsError(row.err));
     EXPECT_EQ(error.GetErrorMessage().str(), path + " へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。");
   }
 }

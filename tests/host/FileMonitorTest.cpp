@@ -8,7 +8,6 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -36,12 +35,12 @@ class FileMonitorTest : public ::testing::Test {
     out << text;
   }
 
-  // Runs the main context until `count` reports have come or a second has
-  // passed; true if they came.
-  static bool ReportedWithinASecond(const int& count, int wanted) {
+  // Runs the main context until `count` reports have come or `ms`
+  // milliseconds have passed; true if they came.
+  static bool ReportedWithin(const int& count, int wanted, guint ms) {
     bool late = false;
     guint timeout = g_timeout_add(
-        1000,
+        ms,
         [](gpointer flag) {
           *static_cast<bool*>(flag) = true;
           return G_SOURCE_REMOVE;
@@ -51,17 +50,25 @@ class FileMonitorTest : public ::testing::Test {
     if (!late) g_source_remove(timeout);
     return count >= wanted;
   }
+  static bool ReportedWithinASecond(const int& count, int wanted) {
+    return ReportedWithin(count, wanted, 1000);
+  }
 
-  // Lets events already on their way arrive.
-  static void Drain() {
-    for (int i = 0; i < 20; ++i) {
-      usleep(5000);
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-    }
+  // Makes a new file in the folder under a watch of its own and runs the
+  // main context until that watch reports it. GIO reads the folder's events
+  // in the order they happened and hands them to the main context in that
+  // order, so by then every report of an earlier change has arrived too.
+  // The bound is generous: it only keeps a broken watch from hanging.
+  bool EarlierReportsArrived() {
+    const std::string marker = Path("marker" + std::to_string(++m_markers));
+    int seen = 0;
+    FileMonitor watch(marker, [&seen] { ++seen; });
+    Write(marker, "m");
+    return ReportedWithin(seen, 1, 30000);
   }
 
   std::string m_dir;
+  int m_markers = 0;
 };
 
 TEST_F(FileMonitorTest, EveryWayAFileChangesIsReportedWithinASecond) {
@@ -85,7 +92,7 @@ TEST_F(FileMonitorTest, EveryWayAFileChangesIsReportedWithinASecond) {
   ASSERT_TRUE(monitor.Active());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Drain();
+    ASSERT_TRUE(EarlierReportsArrived());
     count = 0;
     c.change();
     EXPECT_TRUE(ReportedWithinASecond(count, 1));
@@ -99,11 +106,11 @@ TEST_F(FileMonitorTest, OtherFilesInTheFolderAndAnEndedWatchReportNothing) {
   {
     FileMonitor monitor(list, [&count] { ++count; });
     Write(Path("other.txt"), "x");
-    Drain();
+    ASSERT_TRUE(EarlierReportsArrived());
     EXPECT_EQ(count, 0);
   }
   Write(list, "b\r\n");
-  Drain();
+  ASSERT_TRUE(EarlierReportsArrived());
   EXPECT_EQ(count, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mci/CommandParser.h"
 #include "platform/mci/Mci.h"
 #include "platform/mci/MciError.h"
+#include "platform/mci/MciSystem.h"
 
 #include "tests/mci/DamagedFiles.h"
 #include "tests/mci/MciFixture.h"
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +28,15 @@ using mci::CommandParser;
 using mci::Error;
 using mci::Keyword;
 using mci::ToNumber;
-using mci::Verb;
+
+// Parses `text` with the command interface's own table of commands; `verb`
+// is set to the verb of the row it found.
+Error Parse(const char* text, Command& command, std::string_view* verb = nullptr) {
+  const mci::CommandRow* row = nullptr;
+  const Error error = CommandParser::Parse(text, mci::MciSystem::Commands(), command, row);
+  if (verb) *verb = row ? row->verb : std::string_view();
+  return error;
+}
 
 std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
@@ -34,24 +44,48 @@ std::string Quoted(const std::string& path) {
 
 TEST(CommandParserTest, SplitsWordsAndQuotedNames) {
   Command command;
-  ASSERT_EQ(CommandParser::Parse("open \"/tmp/a b/c d.mid\"  TYPE Sequencer\talias myseq", command),
+  std::string_view verb;
+  ASSERT_EQ(Parse("open \"/tmp/a b/c d.mid\"  TYPE Sequencer\talias myseq", command, &verb),
             Error::None);
-  EXPECT_EQ(command.verb, Verb::Open);
+  EXPECT_EQ(verb, "open");
   EXPECT_EQ(command.device, "/tmp/a b/c d.mid");
   EXPECT_EQ(command.Value(Keyword::Type), "Sequencer");
   EXPECT_EQ(command.Value(Keyword::Alias), "myseq");
   EXPECT_FALSE(command.Has(Keyword::Notify));
 
-  ASSERT_EQ(CommandParser::Parse("  PLAY MySeq Notify  ", command), Error::None);
-  EXPECT_EQ(command.verb, Verb::Play);
+  ASSERT_EQ(Parse("  PLAY MySeq Notify  ", command, &verb), Error::None);
+  EXPECT_EQ(verb, "play");
   EXPECT_EQ(command.device, "MySeq");
   EXPECT_TRUE(command.Has(Keyword::Notify));
   EXPECT_FALSE(command.Has(Keyword::Alias));
 
-  ASSERT_EQ(CommandParser::Parse("status myseq position", command), Error::None);
-  EXPECT_EQ(command.verb, Verb::Status);
+  ASSERT_EQ(Parse("status myseq position", command, &verb), Error::None);
+  EXPECT_EQ(verb, "status");
   EXPECT_TRUE(command.Has(Keyword::Position));
   EXPECT_FALSE(command.Has(Keyword::Mode));
+}
+
+// Every row of the table is found by its verb in any case and carries out
+// its command with exactly one handler.
+TEST(CommandParserTest, EachVerbFindsItsOwnRowWithOneHandler) {
+  for (const mci::CommandRow& expected : mci::MciSystem::Commands()) {
+    std::string text(expected.verb);
+    SCOPED_TRACE(text);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text += " dev";
+    // A verb that asks for an item is given its first one.
+    for (const mci::KeywordSyntax& keyword : expected.keywords) {
+      if (keyword.kind != mci::ArgKind::Item) continue;
+      text += " " + std::string(keyword.name);
+      break;
+    }
+    Command command;
+    const mci::CommandRow* row = nullptr;
+    ASSERT_EQ(CommandParser::Parse(text.c_str(), mci::MciSystem::Commands(), command, row),
+              Error::None);
+    EXPECT_EQ(row, &expected);
+    EXPECT_NE(expected.action == nullptr, expected.query == nullptr);
+  }
 }
 
 struct ParseCase {
@@ -64,7 +98,7 @@ class CommandParserErrorTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandParserErrorTest, RefusesWithItsOwnError) {
   Command command;
-  EXPECT_EQ(CommandParser::Parse(GetParam().text.c_str(), command), GetParam().expected);
+  EXPECT_EQ(Parse(GetParam().text.c_str(), command), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,16 +141,16 @@ TEST(CommandParserTest, TwoQuotesInsideQuotesAreOneQuoteOfTheName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Command command;
-    ASSERT_EQ(CommandParser::Parse(c.text, command), Error::None);
+    ASSERT_EQ(Parse(c.text, command), Error::None);
     EXPECT_EQ(command.device, c.device);
   }
 }
 
 TEST(CommandParserTest, NullCommandIsEmptyAndTheLimitItselfIsAccepted) {
   Command command;
-  EXPECT_EQ(CommandParser::Parse(nullptr, command), Error::EmptyCommand);
+  EXPECT_EQ(Parse(nullptr, command), Error::EmptyCommand);
   const std::string atLimit = "open " + std::string(CommandParser::kMaxCommandLength - 5, 'a');
-  EXPECT_EQ(CommandParser::Parse(atLimit.c_str(), command), Error::None);
+  EXPECT_EQ(Parse(atLimit.c_str(), command), Error::None);
   EXPECT_EQ(command.device.size(), CommandParser::kMaxCommandLength - 5);
 }
 

@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+
+#include "tests/framework_files/ScopedEnv.h"
 
 namespace {
 
 using mci::SoundPlaces;
 using mci::SoundSettings;
 namespace fs = std::filesystem;
+
+std::string PasswordHome() {
+  const passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
 
 TEST(SoundSettingsTest, ReadsGoodLinesAndSkipsEachBadOneWithOneMessage) {
   struct Case {
@@ -189,6 +197,19 @@ TEST(SoundSettingsTest, TheUsersFileComesBeforeTheSystems) {
   EXPECT_EQ(mci::LoadSoundSettings(root.places, problems).soundFonts,
             std::vector<std::string>{"/system.sf2"});
   EXPECT_TRUE(problems.empty());
+}
+
+// Without $HOME the user's home folder comes from the password database, as
+// it does for the list file, so the SoundFont choice still has a file.
+TEST(SoundSettingsTest, WithoutHomeTheUsersFileIsInTheHomeThePasswordDatabaseGives) {
+  const std::string home = PasswordHome();
+  ASSERT_FALSE(home.empty()) << "the test's user has no home folder in the password database";
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  for (const char* value : {static_cast<const char*>(nullptr), "relative/home"}) {
+    SCOPED_TRACE(value ? value : "(unset)");
+    ScopedEnv unset("HOME", value);
+    EXPECT_EQ(SoundPlaces::FromEnvironment().UserFile(), home + "/.config/vusk/sound.conf");
+  }
 }
 
 TEST(SoundSettingsTest, ANewSoundFontReplacesTheOldLinesAndKeepsTheRest) {

@@ -110,7 +110,6 @@ write_organ_song "$WORK/app/two.mid" 1 7f 6
 printf '%s\n' "$WORK/app/one.mid" "$WORK/app/two.mid" >"$WORK/app/MidiList.txt"
 
 start_vusk PULSE_SERVER="$PULSE_SERVER"
-sleep 0.5
 base_units "$MAIN" 294 241
 
 # Before Play, the sink hears nothing of the program.

@@ -30,14 +30,27 @@ start_display() {
   fail "the X server or the window manager did not start"
 }
 
-# Installs the executable in a folder of its own and starts it there.
+# Installs the executable in a folder of its own, starts it there and waits
+# until its main window has been painted.
 start_vusk() {
   mkdir -p "$WORK/app"
   cp "$VUSK_BIN" "$WORK/app/vusk"
-  (cd "$WORK/app" && exec env "$@" ./vusk >"$WORK/vusk.log" 2>&1) &
+  (cd "$WORK/app" && exec env VUSK_REPORT_FIRST_FRAME=1 "$@" ./vusk >"$WORK/vusk.log" 2>&1) &
   VUSK_PID=$!
   PIDS+=("$VUSK_PID")
   MAIN=$(wait_window "$MAIN_TITLE") || fail "the main window did not appear"
+  wait_first_frame "$WORK/vusk.log" || fail "the main window was not painted"
+}
+
+# Succeeds once the program, started with VUSK_REPORT_FIRST_FRAME set, has
+# written to log $1 that its first window is painted; waits up to 20 s.
+wait_first_frame() {
+  for _ in $(seq 200); do
+    grep -a -q 'first_frame_realtime_ns:' "$1" 2>/dev/null && return 0
+    kill -0 "$VUSK_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # Prints the id of the visible window named exactly $1, waiting up to 20 s.

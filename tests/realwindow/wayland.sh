@@ -29,7 +29,7 @@ done
 
 cp "$VUSK_BIN" "$WORK/app/vusk"
 (cd "$WORK/app" && exec env -u DISPLAY GDK_BACKEND=wayland WAYLAND_DISPLAY=vusk-test WAYLAND_DEBUG=client \
-  ./vusk >"$WORK/vusk.log" 2>"$WORK/wayland.log") &
+  VUSK_REPORT_FIRST_FRAME=1 ./vusk >"$WORK/vusk.log" 2>"$WORK/wayland.log") &
 VUSK_PID=$!
 PIDS+=("$VUSK_PID")
 
@@ -49,7 +49,7 @@ wait_toplevel() {
 }
 MAIN_TOPLEVEL=$(wait_toplevel "$MAIN_TITLE") ||
   fail "the main window did not open on Wayland: $(grep -a -v '^\[' "$WORK/wayland.log" | tail -5)"
-sleep 1
+wait_first_frame "$WORK/wayland.log" || fail "the main window was not painted on Wayland"
 
 # Escape on the main window (weston gives a new window the keyboard) opens
 # the About box.

@@ -6,7 +6,6 @@ SCALE="${2:-1}"
 
 start_display
 start_vusk GDK_SCALE="$SCALE"
-sleep 0.5
 base_units "$MAIN" 294 241
 shot "$MAIN" "$WORK/main.png"
 cp "$WORK/main.png" "/tmp/vusk-main-scale$SCALE.png" 2>/dev/null || true

@@ -1,8 +1,5 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/render/ControlGeometry.h"
@@ -120,22 +117,20 @@ TEST(RendererTest, DisabledButtonTextIsEmbossed) {
   EXPECT_EQ(white.bottom, grey.bottom + 1);
 }
 
-TEST(RendererTest, FocusRectangleOnlyWithFocusAndCues) {
+TEST(RendererTest, FocusRectangleOnlyWithFocus) {
   // The focus rectangle inverts the face along the line 4 pixels inside.
   const DWORD inverted = 0x3F3F3F;
   const RECT line{30, 24, 110, 25};
   struct {
     bool focused;
-    bool cues;
     int expected;
-  } const cases[] = {{true, true, 40}, {true, false, 0}, {false, true, 0}};
+  } const cases[] = {{true, 40}, {false, 0}};
   for (const auto& c : cases) {
     ItemView button = Button(false, false);
     button.text = "";
     button.focused = c.focused;
-    button.showFocusCues = c.cues;
     const SceneImage image(SceneWith(button));
-    EXPECT_EQ(image.Count(line, inverted), c.expected) << c.focused << c.cues;
+    EXPECT_EQ(image.Count(line, inverted), c.expected) << c.focused;
   }
 }
 
@@ -156,9 +151,7 @@ TEST_P(StaticEdgeTest, BorderIsOutsideTheSunkenEdge) {
   label.rect = RECT{10, 10, 110, 40};
   label.border = c.border;
   label.sunken = c.sunken;
-  SceneView scene = SceneWith(label);
-  scene.eraseBackground = false;  // the frame must not come from the background
-  const SceneImage image(scene);
+  const SceneImage image(SceneWith(label));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(image.Pixel(10 + i, 25), c.left[i]) << i;
     EXPECT_EQ(image.Pixel(109 - i, 25), c.right[i]) << i;
@@ -490,43 +483,24 @@ TEST(RendererTest, MenuLinesHighlightSeparateAndGreyOut) {
   EXPECT_GT(image.Count(disabled, kWhite), 10);
 }
 
-class PngTest : public testing::TestWithParam<double> {};
+class ScaledSceneTest : public testing::TestWithParam<double> {};
 
-TEST_P(PngTest, WritesAnImageOfTheScaledSize) {
+TEST_P(ScaledSceneTest, DrawsAnImageOfTheScaledSize) {
   const double scale = GetParam();
-  const std::string path = testing::TempDir() + "scene_" + std::to_string(getpid()) + "_" +
-                           std::to_string(static_cast<int>(scale)) + ".png";
-  SceneView scene = SceneWith(Button(false, true), 150, 60);
-  ASSERT_TRUE(WriteScenePng(scene, test::DialogFont(), path, scale));
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(png), static_cast<int>(150 * scale));
-  EXPECT_EQ(cairo_image_surface_get_height(png), static_cast<int>(60 * scale));
+  const SceneImage image(SceneWith(Button(false, true), 150, 60), scale);
+  EXPECT_EQ(image.Width(), static_cast<int>(150 * scale));
+  EXPECT_EQ(image.Height(), static_cast<int>(60 * scale));
   // The default button's dark frame covers whole device pixels at any scale.
-  const unsigned char* data = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  auto pixel = [&](double x, double y) {
-    return reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(y * scale) *
-                                                             stride)[static_cast<int>(x * scale)] &
-           0xFFFFFF;
+  const auto pixel = [&](double x, double y) {
+    return image.Pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
   };
   EXPECT_EQ(pixel(20, 32), kBlack);
   EXPECT_EQ(pixel(20.5, 32), kBlack);
   EXPECT_EQ(pixel(21, 32), kWhite);
   EXPECT_EQ(pixel(19, 32), kFace);
-  cairo_surface_destroy(png);
-  std::remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PngTest, testing::Values(1.0, 2.0));
-
-TEST(RendererTest, WriteScenePngReportsFailure) {
-  SceneView empty;
-  EXPECT_FALSE(WriteScenePng(empty, test::DialogFont(), testing::TempDir() + "empty.png", 1.0));
-  SceneView scene = SceneWith(Button(false, false));
-  EXPECT_FALSE(WriteScenePng(scene, test::DialogFont(), "/nonexistent-dir/x/scene.png", 1.0));
-  EXPECT_FALSE(WriteScenePng(scene, test::DialogFont(), testing::TempDir() + "zero.png", 0.0));
-}
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledSceneTest, testing::Values(1.0, 2.0));
 
 }  // namespace
 }  // namespace render

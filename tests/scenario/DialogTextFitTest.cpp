@@ -20,7 +20,7 @@
 #include "platform/render/Colors.h"
 #include "platform/render/ControlGeometry.h"
 #include "platform/render/Renderer.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 #include "res/Resources.h"
 #include "tests/scenario/ProgramHarness.h"
 

@@ -20,11 +20,8 @@ class FileDrop : public ::testing::Test {
   // Drops `paths` at the middle of control `id` of the main window; what
   // the window system answered.
   bool DropOn(int id, const std::vector<std::string>& paths) {
-    RECT r, t;
-    GetWindowRect(GetDlgItem(p.Main(), id), &r);
-    GetWindowRect(p.Main(), &t);
-    return p.host.Sink()->HostDropFiles(p.Main(), (r.left + r.right) / 2 - t.left,
-                                        (r.top + r.bottom) / 2 - t.top, paths);
+    const POINT centre = p.driver.CentreOf(GetDlgItem(p.Main(), id));
+    return p.host.Sink()->HostDropFiles(p.Main(), centre.x, centre.y, paths);
   }
   std::string Song(const std::string& relative) {
     fs::create_directories(fs::path(p.dir + relative).parent_path());

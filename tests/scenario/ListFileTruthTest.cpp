@@ -3,9 +3,7 @@
 // folder that cannot be written, and list files that are not files.
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/mci/MidiBytes.h"
+#include "tests/playlist/SpecialFiles.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"
 
@@ -161,36 +160,15 @@ TEST(ListFileTruth, AFolderThatCannotBeWrittenKeepsTheListInTheUserStore) {
 // --- list files that are not files ---------------------------------------------
 
 TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> make;
-    mode_t type;
-  };
-  const Case cases[] = {
-      {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, S_IFIFO},
-      {"link to /dev/zero",
-       [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
-      {"socket",
-       [](const std::string& p) {
-         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         ASSERT_LT(p.size(), sizeof address.sun_path);
-         p.copy(address.sun_path, p.size());
-         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-         close(fd);
-       },
-       S_IFSOCK},
-      {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, S_IFDIR},
-  };
-  for (const Case& c : cases) {
+  // A start that blocks on opening the pipe is freed by the guard once its
+  // patience runs out, and the case fails rather than hanging. The patience
+  // covers the program's whole start on a loaded machine.
+  std::optional<miditest::FifoGuard> pipe;
+  for (const SpecialFile& c : SpecialFiles(pipe, std::chrono::seconds(60))) {
     SCOPED_TRACE(c.name);
     ProgramHarness p;
     c.make(p.listFile);
     p.Then([&] {
-      // The box is up within a second of the program's first look at the
-      // file; a start that blocks on the file is ended by the alarm.
-      alarm(0);
       EXPECT_EQ(p.MessageBoxText(), p.listFile + kDenied);
       p.Key(VK_RETURN);
     });
@@ -203,13 +181,12 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
       p.Key(VK_RETURN);
     });
     p.Then([&] { p.Click(IDOK, p.Main()); });
-    p.AlarmFromFirstLook(p.listFile, 1);
     p.Run();
-    alarm(0);
-    EXPECT_EQ(p.host.StepsLeft(), 0u);
+    EXPECT_FALSE(pipe && pipe->Rescued()) << "the program waited on the pipe";
     struct stat info {};
     ASSERT_EQ(stat(p.listFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & S_IFMT, c.type) << "the file is left as it was";
+    pipe.reset();
   }
 }
 

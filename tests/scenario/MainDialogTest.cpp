@@ -11,7 +11,7 @@
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/render/Font.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 #include "res/Resources.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"

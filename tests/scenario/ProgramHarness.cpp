@@ -27,12 +27,7 @@
 class ProgramHarness::ExecutableAt : public FileSystem {
  public:
   explicit ExecutableAt(std::string exe) : m_exe(std::move(exe)) {}
-  int Stat(const char* path, struct stat* info) override {
-    Look(path);
-    return FileSystem::Stat(path, info);
-  }
   int Open(const char* path, int flags, mode_t mode) override {
-    Look(path);
     auto it = failOpen.find(path);
     if (it != failOpen.end()) {
       errno = it->second;
@@ -57,16 +52,8 @@ class ProgramHarness::ExecutableAt : public FileSystem {
 
   std::map<std::string, int> failOpen;
   std::set<std::string> noWrite;
-  std::string alarmPath;
-  unsigned alarmSeconds = 0;
 
  private:
-  void Look(const char* path) {
-    if (alarmSeconds == 0 || alarmPath != path) return;
-    alarm(alarmSeconds);
-    alarmSeconds = 0;
-  }
-
   std::string m_exe;
 };
 
@@ -161,20 +148,11 @@ void ProgramHarness::Click(int id, HWND dialog) {
   HWND top = dialog ? dialog : Active();
   HWND control = GetDlgItem(top, id);
   ASSERT_NE(control, nullptr) << "no control " << id;
-  RECT r, t;
-  GetWindowRect(control, &r);
-  GetWindowRect(top, &t);
-  host.Click(top, (r.left + r.right) / 2 - t.left, (r.top + r.bottom) / 2 - t.top);
+  driver.ClickControl(control);
 }
 
 void ProgramHarness::ClickRow(int index) {
-  HWND list = GetDlgItem(Main(), IDC_PLAYLIST);
-  RECT r, t;
-  GetWindowRect(list, &r);
-  GetWindowRect(Main(), &t);
-  int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-  int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
-  host.Click(Main(), r.left - t.left + 10, r.top - t.top + 2 + (index - top) * height + height / 2);
+  driver.ClickLineOf(GetDlgItem(Main(), IDC_PLAYLIST), index);
 }
 
 std::vector<std::string> ProgramHarness::Rows() const {
@@ -210,11 +188,6 @@ void ProgramHarness::Advance(double seconds) {
 
 void ProgramHarness::FailOpen(const std::string& path, int error) {
   m_fs->failOpen[path] = error;
-}
-
-void ProgramHarness::AlarmFromFirstLook(const std::string& path, unsigned seconds) {
-  m_fs->alarmPath = path;
-  m_fs->alarmSeconds = seconds;
 }
 
 void ProgramHarness::LockFolder() {

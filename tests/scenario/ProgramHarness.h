@@ -13,6 +13,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/win/WinApi.h"
+#include "tests/win/DialogDriver.h"
 
 class CPlayerDlg;
 
@@ -24,8 +25,9 @@ class ProgramHarness {
   ~ProgramHarness();
 
   host::HeadlessHost host;
-  std::string dir;       // the program's folder, ending in "/"
-  std::string listFile;  // dir + "MidiList.txt"
+  DialogDriver driver{host};  // clicks and keys on the windows, as a person would
+  std::string dir;            // the program's folder, ending in "/"
+  std::string listFile;       // dir + "MidiList.txt"
 
   void Then(std::function<void()> step) { host.Then(std::move(step)); }
   // Runs the program until it ends; the steps must end it, and the test
@@ -56,9 +58,6 @@ class ProgramHarness {
   // Makes opening `path` fail with `error` (as a permission the test's
   // user would bypass as root).
   void FailOpen(const std::string& path, int error);
-  // Sets an alarm of `seconds` (whose signal ends the test program) when
-  // the program first looks at `path`; alarm(0) in a step stops it.
-  void AlarmFromFirstLook(const std::string& path, unsigned seconds);
   // Makes the program's folder one the user cannot create files in: mode
   // 0555, and refused at the access check too, which root would pass.
   void LockFolder();

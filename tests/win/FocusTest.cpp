@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 #include "res/resource.h"
 #include "tests/win/DialogFixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/Host.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace {
 

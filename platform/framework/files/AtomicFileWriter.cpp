@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/framework/files/FileErrors.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
@@ -90,9 +91,8 @@ void AtomicFileWriter::Open() {
   mode_t mode = 0;
   struct stat info {};
   if (fs.Stat(m_target, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) FailErrno(EISDIR);
-    // A device or a pipe is not ours to replace with a plain file.
-    if (!S_ISREG(info.st_mode)) FailErrno(EACCES);
+    // A folder, a device or a pipe is not ours to replace with a plain file.
+    if (int error = FileSystem::RegularFileError(info, EACCES)) FailErrno(error);
     // A file without any write permission is read-only for everyone, root
     // included, who would otherwise pass the access check below.
     if ((info.st_mode & 0222) == 0) FailErrno(EACCES);
@@ -145,8 +145,7 @@ void AtomicFileWriter::Commit() {
   // The new file is in place, but it may not survive a crash; say so
   // rather than claim a save that might be lost.
   if (syncErr) {
-    CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(syncErr),
-                          m_path);
+    CFileException::Throw(CFileException::diskFull, FileErrors::ErrnoToOsError(syncErr), m_path);
   }
 }
 
@@ -157,8 +156,8 @@ void AtomicFileWriter::Fail(const CFileException& error) {
 }
 
 void AtomicFileWriter::FailErrno(int err) {
-  LONG winError = CFileException::ErrnoToOsError(err);
-  Fail(CFileException(CFileException::OsErrorToCause(winError), winError, m_path));
+  LONG osError = FileErrors::ErrnoToOsError(err);
+  Fail(CFileException(FileErrors::OsErrorToCause(osError), osError, m_path));
 }
 
 void AtomicFileWriter::Discard() {

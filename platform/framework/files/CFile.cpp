@@ -31,10 +31,10 @@ int LockFor(UINT openFlags) {
   }
 }
 
-void Describe(CFileException* error, LONG winError, const char* fileName) {
+void Describe(CFileException* error, LONG osError, const char* fileName) {
   if (!error) return;
-  error->m_cause = CFileException::OsErrorToCause(winError);
-  error->m_lOsError = winError;
+  error->m_cause = FileErrors::OsErrorToCause(osError);
+  error->m_lOsError = osError;
   error->m_strFileName = fileName;
 }
 
@@ -46,7 +46,7 @@ CFile::~CFile() {
 
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   if (!fileName || !*fileName) {
-    Describe(error, FileErrors::ErrnoToWinError(ENOENT), fileName ? fileName : "");
+    Describe(error, FileErrors::ErrnoToOsError(ENOENT), fileName ? fileName : "");
     return FALSE;
   }
   if (m_hFile != hFileNull) {
@@ -56,40 +56,32 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     return FALSE;
   }
 
-  // A pipe without a writer would block the open, and a terminal would
-  // become the controlling one; neither is a file, and both are refused
-  // below, so the open itself must not wait for them.
-  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int flags = 0;
   switch (openFlags & 3) {
     case modeRead: flags |= O_RDONLY; break;
     case modeWrite: flags |= O_WRONLY; break;
     case modeReadWrite: flags |= O_RDWR; break;
-    default: Describe(error, FileErrors::ErrnoToWinError(EINVAL), fileName); return FALSE;
+    default: Describe(error, FileErrors::ErrnoToOsError(EINVAL), fileName); return FALSE;
   }
   // Truncation waits until the lock is held, so that a file another
   // instance holds is refused intact rather than emptied first.
   if (openFlags & modeCreate) flags |= O_CREAT;
 
+  // Only a regular file is a file to read or write: a folder is refused as
+  // a write to it would be; reading /dev/zero never ends and a pipe waits
+  // for its writer, so those are refused as access denied.
   FileSystem& fs = FileSystem::Current();
-  int fd = fs.Open(fileName, flags, 0666);
+  struct stat info {};
+  int fd = fs.OpenRegular(fileName, flags, 0666, info, EACCES);
   if (fd < 0) {
-    Describe(error, FileErrors::ErrnoToWinError(errno), fileName);
+    Describe(error, FileErrors::ErrnoToOsError(errno), fileName);
     return FALSE;
   }
-  auto fail = [&](LONG winError) {
+  auto fail = [&](LONG osError) {
     fs.Close(fd);
-    Describe(error, winError, fileName);
+    Describe(error, osError, fileName);
     return FALSE;
   };
-
-  // A directory opens for reading here, but it is not a file to read or
-  // write; refuse it the way a write to it would be refused.
-  struct stat info {};
-  if (fs.Fstat(fd, &info) != 0) return fail(FileErrors::ErrnoToWinError(errno));
-  if (S_ISDIR(info.st_mode)) return fail(FileErrors::ErrnoToWinError(EISDIR));
-  // A pipe, a device or a socket never ends or blocks where a file would:
-  // reading /dev/zero never ends, a pipe waits for its writer.
-  if (!S_ISREG(info.st_mode)) return fail(FileErrors::ERROR_ACCESS_DENIED);
 
   if (int lock = LockFor(openFlags)) {
     if (fs.Flock(fd, lock | LOCK_NB) != 0) {
@@ -99,7 +91,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     }
   }
   if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && info.st_size != 0) {
-    if (fs.Truncate(fd, 0) != 0) return fail(FileErrors::ErrnoToWinError(errno));
+    if (fs.Truncate(fd, 0) != 0) return fail(FileErrors::ErrnoToOsError(errno));
   }
 
   m_hFile = fd;

@@ -29,19 +29,11 @@ CString CFileException::GetErrorMessage() const {
   return message;
 }
 
-int CFileException::OsErrorToCause(LONG winError) {
-  return FileErrors::WinErrorToCause(winError);
-}
-
-LONG CFileException::ErrnoToOsError(int err) {
-  return FileErrors::ErrnoToWinError(err);
-}
-
 void CFileException::Throw(int cause, LONG osError, const char* fileName) {
   throw CFileException(cause, osError, fileName);
 }
 
 void CFileException::ThrowErrno(int err, const char* fileName) {
-  const LONG winError = ErrnoToOsError(err);
-  Throw(OsErrorToCause(winError), winError, fileName);
+  const LONG osError = FileErrors::ErrnoToOsError(err);
+  Throw(FileErrors::OsErrorToCause(osError), osError, fileName);
 }

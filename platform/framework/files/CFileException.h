@@ -47,9 +47,6 @@ class CFileException : public CException {
   // for an untitled file when no name was recorded.
   CString GetErrorMessage() const override;
 
-  static int OsErrorToCause(LONG winError);
-  static LONG ErrnoToOsError(int err);
-
   [[noreturn]] static void Throw(int cause, LONG osError, const char* fileName);
   [[noreturn]] static void ThrowErrno(int err, const char* fileName = nullptr);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/framework/files/FileErrors.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
@@ -199,7 +200,7 @@ bool CStdioFile::Fill() {
   if (m_readBuffer.empty()) m_readBuffer.resize(kReadBufferSize);
   ssize_t got = FileSystem::Current().Read(GetHandle(), m_readBuffer.data(), m_readBuffer.size());
   if (got < 0) {
-    CFileException::Throw(CFileException::generic, CFileException::ErrnoToOsError(errno),
+    CFileException::Throw(CFileException::generic, FileErrors::ErrnoToOsError(errno),
                           GetFilePath());
   }
   m_readPos = 0;
@@ -213,8 +214,7 @@ int CStdioFile::Peek() {
 }
 
 void CStdioFile::ThrowDiskFull(int err) const {
-  CFileException::Throw(CFileException::diskFull, CFileException::ErrnoToOsError(err),
-                        GetFilePath());
+  CFileException::Throw(CFileException::diskFull, FileErrors::ErrnoToOsError(err), GetFilePath());
 }
 
 void CStdioFile::Reset() {

@@ -64,8 +64,8 @@ class CString {
   // printf-style formatting into this string; the result may be of any length.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Loads string resource `id` of the running program; false if there is none.
-  // Defined with the framework's windows, which hold the program's resources.
+  // Loads string resource `id` from the resources the program registered
+  // with base::RegisterResources; false (and empty) if there is none.
   BOOL LoadString(UINT id);
 
  private:

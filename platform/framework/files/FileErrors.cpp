@@ -10,7 +10,7 @@ namespace {
 
 struct ErrnoRow {
   int err;
-  LONG winError;
+  LONG osError;
 };
 
 // One row per errno that a file operation of ours can meet, each mapped to the
@@ -94,16 +94,16 @@ constexpr const char* kMessages[] = {
 
 }  // namespace
 
-LONG ErrnoToWinError(int err) {
+LONG ErrnoToOsError(int err) {
   for (const auto& row : kErrnoTable) {
-    if (row.err == err) return row.winError;
+    if (row.err == err) return row.osError;
   }
   return ERROR_GEN_FAILURE;
 }
 
-int WinErrorToCause(LONG winError) {
+int OsErrorToCause(LONG osError) {
   for (const auto& row : kCauseTable) {
-    if (std::ranges::find(row.codes, winError) != row.codes.end()) return row.cause;
+    if (std::ranges::find(row.codes, osError) != row.codes.end()) return row.cause;
   }
   return 1;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // FileErrors: the tables that turn a failed file operation into words for
-// people. An errno from the system is first translated into the window
-// system's error code with the same meaning (the number the file exception
-// keeps), that code is folded into one of the fifteen causes of the file
-// exception, and each cause has one fixed Japanese message. Keeping the three
-// tables together means every file error is reported the same way, whichever
-// class met it.
+// people. An errno from the system is first translated into the classic
+// system error code with the same meaning (the OS error the file exception
+// keeps in m_lOsError), that code is folded into one of the fifteen causes
+// of the file exception, and each cause has one fixed Japanese message.
+// Keeping the three tables together means every file error is reported the
+// same way, whichever class met it.
 
 #include "platform/base/WinTypes.h"
 
@@ -36,11 +36,11 @@ constexpr LONG ERROR_FILE_TOO_LARGE = 223;
 
 // The error code with the same meaning as `err`; an errno the table does not
 // know becomes ERROR_GEN_FAILURE, which reports as the generic cause.
-LONG ErrnoToWinError(int err);
+LONG ErrnoToOsError(int err);
 
 // The file-exception cause (0 to 14) for an error code; every code the table
 // does not list gives 1, generic.
-int WinErrorToCause(LONG winError);
+int OsErrorToCause(LONG osError);
 
 // The message of a cause, with "%1" where the file name goes; nullptr for a
 // number outside 0 to 14.

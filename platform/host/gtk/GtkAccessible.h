@@ -8,7 +8,6 @@
 // change the window system reports is compared with the description as it was to send the ATK
 // signals. It owns no rule of its own.
 
-// The window system's types come before GTK's (see GtkTopLevel.h).
 #include <gtk/gtk.h>
 
 #include <map>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/base/ScreenFallbacks.h"
 #include "platform/host/gtk/GtkTopLevel.h"
 #include "platform/host/gtk/KeyTranslation.h"
 #include "platform/render/SanitizedText.h"
@@ -185,7 +186,7 @@ RECT GtkHost::WorkArea() {
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
   if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
     monitor = gdk_display_get_monitor(display, 0);
-  return monitor ? WorkAreaOfMonitor(monitor) : RECT{0, 0, 640, 480};
+  return monitor ? WorkAreaOfMonitor(monitor) : base::kNoMonitorWorkArea;
 }
 
 RECT GtkHost::WorkAreaOf(HWND top) {
@@ -212,7 +213,7 @@ std::optional<RECT> GtkHost::FrameMargins(HWND top) {
 double GtkHost::Dpi() {
   GdkScreen* screen = gdk_screen_get_default();
   const double resolution = screen ? gdk_screen_get_resolution(screen) : -1.0;
-  return resolution > 0 ? resolution : 96.0;
+  return resolution > 0 ? resolution : base::kClassicDpi;
 }
 
 void GtkHost::Wait() {

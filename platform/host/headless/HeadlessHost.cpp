@@ -92,8 +92,7 @@ void HeadlessHost::Mouse(HWND top, UINT message, int x, int y, WPARAM keys, int 
 
 void HeadlessHost::Click(HWND top, int x, int y) {
   Mouse(top, WM_MOUSEMOVE, x, y, 0);
-  Mouse(top, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  Mouse(top, WM_LBUTTONUP, x, y, 0);
+  if (m_sink) DeliverLeftClick(*m_sink, top, x, y);
 }
 
 void HeadlessHost::RightClick(HWND top, int x, int y) {
@@ -163,7 +162,6 @@ void HeadlessHost::CreateTopLevel(const TopLevelInfo& info) {
 void HeadlessHost::DestroyTopLevel(HWND top) {
   m_windows.erase(top);
   std::erase(m_order, top);
-  if (m_active == top) m_active = nullptr;
   if (m_grab == top) m_grab = nullptr;
 }
 

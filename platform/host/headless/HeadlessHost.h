@@ -34,7 +34,7 @@ class HeadlessHost : public Host {
     const base::IconImage* smallIcon = nullptr;
   };
 
-  explicit HeadlessHost(RECT workArea = RECT{0, 0, 1024, 738}, double dpi = 96.0);
+  explicit HeadlessHost(RECT workArea = base::kHeadlessWorkArea, double dpi = base::kClassicDpi);
 
   // The script.
   using Step = std::function<void()>;
@@ -58,7 +58,6 @@ class HeadlessHost : public Host {
   // What a native host would show.
   const TopLevel* Find(HWND top) const;
   std::vector<HWND> ShownWindows() const;
-  HWND ActiveWindow() const { return m_active; }
   HWND PointerGrab() const { return m_grab; }
   // The last text caret reported for an input method, and its window.
   HWND TextCursorWindow() const { return m_textCursorWindow; }
@@ -87,8 +86,6 @@ class HeadlessHost : public Host {
   void MoveTopLevel(HWND top, const RECT& client) override;
   void SetCaption(HWND top, std::string_view caption) override;
   void SetIcons(HWND top, const base::IconImage* big, const base::IconImage* small) override;
-  void Activate(HWND top) override { m_active = top; }
-  void Invalidate(HWND) override {}
   void GrabPointer(HWND top) override { m_grab = top; }
   void SetTextCursor(HWND top, const RECT& caret) override {
     m_textCursorWindow = top;
@@ -138,7 +135,6 @@ class HeadlessHost : public Host {
   std::deque<Step> m_script;
   std::vector<RECT> m_monitors;  // the primary monitor's work area first
   double m_dpi;
-  HWND m_active = nullptr;
   HWND m_grab = nullptr;
   HWND m_textCursorWindow = nullptr;
   RECT m_textCursor;

@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/base/ScreenFallbacks.h"
+#include "platform/render/ControlGeometry.h"
+#include "platform/win/Internals.h"
 #include "platform/win/MediaSession.h"
-#include "platform/win/WindowSystem.h"
 
 namespace win {
 
 namespace {
 
-struct State {
+// Which window has the keyboard focus, which top-level is active and which
+// window holds the mouse capture: one set for the process, UI thread only.
+struct WindowInputState {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
@@ -22,8 +26,8 @@ struct State {
   HWND focusLost = nullptr;
 };
 
-State& S() {
-  static State state;
+WindowInputState& InputState() {
+  static WindowInputState state;
   return state;
 }
 
@@ -34,12 +38,12 @@ void SendActivate(Window* w, bool active, HWND other) {
 }
 
 HWND Activate(HWND hwnd, bool tellHost) {
-  HWND old = S().active;
+  HWND old = InputState().active;
   Window* w = FromHandle(hwnd);
   if (w) w = TopLevelOf(w);
   HWND target = w ? w->handle : nullptr;
   if (target == old) return old;
-  S().active = target;
+  InputState().active = target;
   SendActivate(FromHandle(old), false, target);
   NotifyAccessible(FromHandle(old), host::AccessibleEventKind::Deactivated);
   if (w) {
@@ -57,8 +61,8 @@ void DestroyTree(Window* w) {
   // procedure further up the stack that still holds it reads harmless data.
   SendMessageA(w->handle, WM_DESTROY, 0, 0);
   for (Window* child : std::vector<Window*>(w->children)) DestroyTree(child);
-  if (S().focus == w->handle) S().focus = nullptr;
-  if (S().capture == w->handle) S().capture = nullptr;
+  if (InputState().focus == w->handle) InputState().focus = nullptr;
+  if (InputState().capture == w->handle) InputState().capture = nullptr;
   w->destroyed = true;
   w->children.clear();
   w->items.Clear();
@@ -127,7 +131,7 @@ int CopyText(const std::string& text, char* buffer, int size) {
 
 RECT WorkAreaOf(HWND top) {
   host::Host* h = host::GetHost();
-  return h ? h->WorkAreaOf(top) : RECT{0, 0, 1024, 768};
+  return h ? h->WorkAreaOf(top) : base::kNoHostWorkArea;
 }
 
 void SetMinimized(Window* top, bool minimized, bool tellHost) {
@@ -169,11 +173,11 @@ void ActivateFromHost(Window* top) {
 }
 
 void RestoreLostFocus() {
-  HWND lost = S().focusLost;
-  S().focusLost = nullptr;
+  HWND lost = InputState().focusLost;
+  InputState().focusLost = nullptr;
   Window* w = FromHandle(lost);
-  if (!w || w->destroyed || S().focus || !w->parent || w->parent->destroyed) return;
-  if (S().active != TopLevelOf(w)->handle) return;
+  if (!w || w->destroyed || InputState().focus || !w->parent || w->parent->destroyed) return;
+  if (InputState().active != TopLevelOf(w)->handle) return;
   // The handler that disabled the control may have enabled another one
   // after it (Play gives way to Stop), so the next tab stop is looked for
   // only now, from where the focus was.
@@ -186,26 +190,26 @@ void RestoreLostFocus() {
 }  // namespace win
 
 using win::FromHandle;
-using win::S;
+using win::InputState;
 using win::Window;
 
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = FromHandle(hwnd);
   if (!w) return FALSE;
-  bool wasActive = S().active == hwnd;
+  bool wasActive = InputState().active == hwnd;
   bool topLevel = !w->IsChild();
   HWND owner = w->owner;
   if (w->parent && w->IsChild()) std::erase(w->parent->children, w);
   win::MediaWindowChanged(w, true);
   // The focus leaves with the window it was in.
-  if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle)))
-    S().focus = nullptr;
+  if (Window* f = FromHandle(InputState().focus); f && (f == w || IsChild(hwnd, f->handle)))
+    InputState().focus = nullptr;
   win::DestroyTree(w);
   if (topLevel) {
     if (wasActive) {
       // Activation goes back to the owner, or else to the newest window
       // that can take it.
-      S().active = nullptr;
+      InputState().active = nullptr;
       auto canTake = [w](Window* t) {
         return t && t != w && t->Enabled() && t->Visible() && t->cls != win::WindowClass::PopupMenu;
       };
@@ -278,11 +282,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     // A disabled control cannot keep the keyboard focus, nor the mouse. The
     // focus goes on to the next tab stop, so the keyboard is never left
     // with nowhere to act.
-    if (Window* f = FromHandle(S().focus); f && (f == w || IsChild(hwnd, f->handle))) {
+    if (Window* f = FromHandle(InputState().focus); f && (f == w || IsChild(hwnd, f->handle))) {
       SetFocus(nullptr);
-      S().focusLost = hwnd;
+      InputState().focusLost = hwnd;
     }
-    if (S().capture == hwnd) ReleaseCapture();
+    if (InputState().capture == hwnd) ReleaseCapture();
   }
   win::NotifyAccessible(FromHandle(hwnd), host::AccessibleEventKind::StateChanged, -1,
                         host::kAccEnabled, enable != FALSE);
@@ -426,26 +430,27 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd && !w) return nullptr;
   if (w) {
     Window* top = win::TopLevelOf(w);
-    if (S().active != top->handle) win::Activate(top->handle, true);
+    if (InputState().active != top->handle) win::Activate(top->handle, true);
   }
   // Activation may have moved the focus already.
-  HWND old = S().focus;
+  HWND old = InputState().focus;
   if (old == hwnd) return old;
-  S().focus = hwnd;
+  InputState().focus = hwnd;
   if (Window* o = FromHandle(old)) {
     SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     win::InvalidateTopLevel(o);
   }
-  if (w && S().focus == hwnd) {
+  if (w && InputState().focus == hwnd) {
     SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     win::InvalidateTopLevel(w);
-    if (S().focus == hwnd) win::NotifyAccessible(w, host::AccessibleEventKind::FocusChanged);
+    if (InputState().focus == hwnd)
+      win::NotifyAccessible(w, host::AccessibleEventKind::FocusChanged);
   }
   return old;
 }
 
 HWND GetFocus() {
-  return FromHandle(S().focus) ? S().focus : nullptr;
+  return FromHandle(InputState().focus) ? InputState().focus : nullptr;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
@@ -453,7 +458,7 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-  return FromHandle(S().active) ? S().active : nullptr;
+  return FromHandle(InputState().active) ? InputState().active : nullptr;
 }
 
 HWND GetLastActivePopup(HWND hwnd) {
@@ -471,8 +476,8 @@ HWND GetLastActivePopup(HWND hwnd) {
 }
 
 HWND SetCapture(HWND hwnd) {
-  HWND old = S().capture;
-  S().capture = FromHandle(hwnd) ? hwnd : nullptr;
+  HWND old = InputState().capture;
+  InputState().capture = FromHandle(hwnd) ? hwnd : nullptr;
   if (old && old != hwnd && FromHandle(old))
     SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old;
@@ -484,7 +489,7 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-  return FromHandle(S().capture) ? S().capture : nullptr;
+  return FromHandle(InputState().capture) ? InputState().capture : nullptr;
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
@@ -534,6 +539,8 @@ int GetSystemMetrics(int index) {
     case SM_CXDLGFRAME: return 3;
     case SM_CXICON:
     case SM_CYICON: return 32;
+    // The renderer draws and hit-tests the bar at this width.
+    case SM_CXVSCROLL: return render::kScrollBarWidth;
     default: return 0;
   }
 }

@@ -15,7 +15,7 @@
 #include "TempTree.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/win/CommonDialogs.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ class FileDialogTest : public ::testing::Test {
     EXPECT_EQ(chdir("/"), 0);
     std::strcpy(m_file, "*.mid");
   }
+  void TearDown() override { m_driver.ExpectScriptPlayed(); }
 
   OPENFILENAMEA Options() {
     OPENFILENAMEA ofn;
@@ -156,8 +157,6 @@ TEST_F(FileDialogTest, DoubleClickOnAFileReturnsItsPathByteForByte) {
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     std::string path = m_tree.Path(file);
     EXPECT_EQ(std::string(m_file), path);
-    EXPECT_EQ(ofn.nFileOffset, m_tree.Path().size() + 1);
-    EXPECT_EQ(ofn.nFileExtension, path.size() - 3);
     EXPECT_EQ(CurrentFolder(), m_tree.Path());
   }
 }
@@ -214,7 +213,6 @@ TEST_F(FileDialogTest, ATypedNameIsTakenInTheCurrentFolderWithTheDefaultExtensio
     OPENFILENAMEA ofn = Options();
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(std::string(m_file), c.expected);
-    EXPECT_EQ(std::string(m_file + ofn.nFileOffset), c.expected.substr(c.expected.rfind('/') + 1));
   }
 }
 

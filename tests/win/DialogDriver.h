@@ -20,14 +20,22 @@ class DialogDriver {
   // A control's rectangle in its top-level's client pixels.
   RECT RectOf(HWND control) const;
 
-  void Click(int id);
+  // The middle of `control`, in its top-level's client pixels.
+  POINT CentreOf(HWND control) const;
+  void ClickControl(HWND control);
+  void Click(int id) { ClickControl(Item(id)); }
   // A mouse message at (x, y) of `control`'s own client area.
   void Mouse(HWND control, UINT message, int x, int y, WPARAM keys = 0);
-  void ClickLine(int listId, int index);
+  void ClickLineOf(HWND list, int index);
+  void ClickLine(int listId, int index) { ClickLineOf(Item(listId), index); }
   void DoubleClickLine(int listId, int index);
   void Key(UINT vk, unsigned modifiers = 0) { m_host.Key(Top(), vk, modifiers); }
   void Alt(char upperLetter) { m_host.Key(Top(), static_cast<UINT>(upperLetter), host::kModAlt); }
   void Type(const std::string& utf8) { m_host.Text(Top(), utf8); }
+
+  // A dialog that closed before its script ended skipped the steps that
+  // hold the test's checks: that fails the test rather than passing it.
+  void ExpectScriptPlayed() const;
 
   std::vector<std::string> Lines(int listId) const;
   int IndexOf(int listId, const std::string& line) const;

@@ -17,9 +17,9 @@
 #include "platform/fs/FileSystem.h"
 #include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
-#include "tests/framework_files/Entries.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/TestDirectory.h"
+#include "tests/playlist/Entries.h"
 
 namespace {
 
@@ -96,6 +96,31 @@ TEST_F(ListFileTest, ReadOnlyListFileStillLoads) {
   TestDirectory::WriteBytes(ListPath(), "a\r\n");
   ASSERT_EQ(::chmod(ListPath().c_str(), 0444), 0);
   EXPECT_EQ(ToVector(ReadListFile(CString(ListPath()))), Entries{"a"});
+}
+
+// --- finding an entry a window showed ------------------------------------------
+
+TEST(FindShownEntry, TheEntryAtItsPlaceElseTheFirstWithItsTextElseNone) {
+  struct Case {
+    const char* name;
+    Entries entries;
+    int index;
+    const char* text;
+    int expected;
+  };
+  const Case cases[] = {
+      {"still at its place", {"a", "b", "a"}, 2, "a", 2},
+      {"moved: the first copy", {"x", "a", "b", "a"}, 0, "a", 1},
+      {"moved up", {"b", "a"}, 1, "b", 0},
+      {"its place is past the end", {"a", "b"}, 5, "b", 1},
+      {"a copy before it is not taken", {"b", "x", "b"}, 2, "b", 2},
+      {"gone", {"a"}, 0, "b", -1},
+      {"empty list", {}, 0, "a", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindShownEntry(ToArray(c.entries), c.index, CString(c.text)), c.expected);
+  }
 }
 
 // --- writing -----------------------------------------------------------------
@@ -306,7 +331,7 @@ TEST(ProgramDirTest, IsTheDirectoryOfTheRunningExecutable) {
   EXPECT_EQ(GetProgramDir().str(), std::string(expected) + "/");
   ModulePath module;
   ASSERT_EQ(ReadModulePath(module), 0);
-  EXPECT_EQ(module.title.str(), "framework_files_tests");
+  EXPECT_EQ(module.title.str(), "playlist_tests");
 }
 
 TEST(ProgramDirTest, LongExecutablePathsAreNotCut) {

@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 // Fontconfig loses a few bytes once per process while it reads its
@@ -20,9 +22,14 @@ RECT DialogDriver::RectOf(HWND control) const {
   return RECT{r.left - top.left, r.top - top.top, r.right - top.left, r.bottom - top.top};
 }
 
-void DialogDriver::Click(int id) {
-  RECT r = RectOf(Item(id));
-  m_host.Click(Top(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+POINT DialogDriver::CentreOf(HWND control) const {
+  RECT r = RectOf(control);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void DialogDriver::ClickControl(HWND control) {
+  POINT p = CentreOf(control);
+  m_host.Click(GetTopLevel(control), p.x, p.y);
 }
 
 void DialogDriver::Mouse(HWND control, UINT message, int x, int y, WPARAM keys) {
@@ -43,9 +50,9 @@ POINT LinePoint(const DialogDriver& driver, HWND list, int index) {
 
 }  // namespace
 
-void DialogDriver::ClickLine(int listId, int index) {
-  POINT p = LinePoint(*this, Item(listId), index);
-  m_host.Click(Top(), p.x, p.y);
+void DialogDriver::ClickLineOf(HWND list, int index) {
+  POINT p = LinePoint(*this, list, index);
+  m_host.Click(GetTopLevel(list), p.x, p.y);
 }
 
 void DialogDriver::DoubleClickLine(int listId, int index) {
@@ -54,6 +61,10 @@ void DialogDriver::DoubleClickLine(int listId, int index) {
   m_host.Click(top, p.x, p.y);
   m_host.Mouse(top, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
   m_host.Mouse(top, WM_LBUTTONUP, p.x, p.y, 0);
+}
+
+void DialogDriver::ExpectScriptPlayed() const {
+  EXPECT_EQ(m_host.StepsLeft(), 0u) << "the dialog closed before the test's script ended";
 }
 
 std::vector<std::string> DialogDriver::Lines(int listId) const {

@@ -10,7 +10,7 @@
 #include "platform/host/Host.h"
 #include "platform/render/Scene.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/Window.h"
+#include "platform/win/WindowRecord.h"
 
 namespace win {
 
@@ -36,6 +36,12 @@ Window* CreateTopLevelWindow(WindowClass cls, DWORD style, DWORD exStyle, const 
 const render::Font& FontOf(Window* window);
 std::shared_ptr<const render::Font> OpenDialogFont(const char* face, int pointSize, int weight,
                                                    bool italic);
+// The font of the window system's own dialogs (message boxes, the file
+// dialog) and of a dialog whose template names none: the classic Japanese
+// dialog font, which the program's own templates name too.
+constexpr const char* kSystemDialogFace = "ＭＳ Ｐゴシック";
+constexpr int kSystemDialogPointSize = 9;
+std::shared_ptr<const render::Font> OpenSystemDialogFont();
 
 // Describes `top`'s client area for the renderer.
 render::SceneView BuildScene(Window* top);

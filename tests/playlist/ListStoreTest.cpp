@@ -2,10 +2,7 @@
 // cannot be written, changes made under its lock by two processes at once,
 // and list files that are not files at all.
 
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,10 +19,11 @@
 #include "platform/fs/FileSystem.h"
 #include "playlist/store/ListFile.h"
 #include "tests/framework_files/CaughtFileException.h"
-#include "tests/framework_files/Entries.h"
 #include "tests/framework_files/FaultyFileSystem.h"
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/framework_files/TestDirectory.h"
+#include "tests/playlist/Entries.h"
+#include "tests/playlist/SpecialFiles.h"
 
 namespace {
 
@@ -242,48 +240,27 @@ TEST(ListStore, AChangeStartsFromHeldEntriesOnlyWhileTheFileIsTheirVersion) {
 
 // A list file that is a pipe, a device, a socket or a folder is refused as
 // access denied without a blocking open or an endless read, and is left as
-// it is. The alarm ends a run that blocks anyway.
+// it is. An open that blocks on the pipe anyway is freed by the guard once
+// its patience runs out, and the case fails rather than hanging.
 TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> make;
-    mode_t type;
-  };
-  const Case cases[] = {
-      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-       S_IFIFO},
-      {"link to /dev/zero",
-       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
-      {"socket",
-       [](const std::string& p) {
-         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         ASSERT_LT(p.size(), sizeof address.sun_path);
-         p.copy(address.sun_path, p.size());
-         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-         ::close(fd);
-       },
-       S_IFSOCK},
-      {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, S_IFDIR},
-  };
-  for (const Case& c : cases) {
+  std::optional<miditest::FifoGuard> pipe;
+  for (const SpecialFile& c : SpecialFiles(pipe, std::chrono::seconds(10))) {
     SCOPED_TRACE(c.name);
     TestDirectory dir;
     const std::string list = dir.Path(kListFileName);
     c.make(list);
     ListPlace place{CString(list), CString()};
-    alarm(5);
     CFileException read = Caught([&] { ReadListFile(CString(list)); });
     CFileException changed = Caught(
         [&] { ChangeListFile(place, [](CStringArray& e, bool) { return Append(e, "x"); }); });
     CFileException written = Caught([&] { WriteListFile(CString(list), CStringArray()); });
-    alarm(0);
+    EXPECT_FALSE(pipe && pipe->Rescued()) << "the store waited on the pipe";
     for (const CFileException* error : {&read, &changed, &written})
       EXPECT_EQ(error->GetErrorMessage().str(), list + " へのｱｸｾｽは拒否されました。");
     struct stat info {};
     ASSERT_EQ(::stat(list.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    pipe.reset();
   }
 }
 

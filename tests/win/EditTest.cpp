@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "DialogDriver.h"
+#include "platform/win/Internals.h"
 #include "platform/win/ModalLoop.h"
-#include "platform/win/WindowSystem.h"
 
 namespace {
 

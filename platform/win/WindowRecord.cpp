@@ -1,4 +1,4 @@
-#include "platform/win/Window.h"
+#include "platform/win/WindowRecord.h"
 
 #include <algorithm>
 #include <unordered_map>

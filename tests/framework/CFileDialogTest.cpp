@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
-#include "TempTree.h"
 #include "platform/framework/CFileDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
-#include "platform/win/WindowSystem.h"
+#include "platform/win/Internals.h"
+#include "tests/win/DialogDriver.h"
+#include "tests/win/TempTree.h"
 
 namespace {
 
@@ -75,6 +75,7 @@ class CFileDialogRun : public ::testing::Test {
     m_tree.AddFile("b.txt");
     EXPECT_EQ(chdir(m_tree.Path().c_str()), 0);
   }
+  void TearDown() override { m_driver.ExpectScriptPlayed(); }
 
   TempTree m_tree;
   CurrentFolderGuard m_folder;
@@ -82,7 +83,7 @@ class CFileDialogRun : public ::testing::Test {
   DialogDriver m_driver;
 };
 
-TEST_F(CFileDialogRun, ATypedNameComesBackAsPathNameFileNameAndExtension) {
+TEST_F(CFileDialogRun, ATypedNameComesBackAsTheFullPath) {
   CFileDialog dialog(TRUE, "mid", "*.mid", OFN_HIDEREADONLY, "midiﾌｧｲﾙ(*.mid) | *.mid|");
   std::vector<std::string> lines, types;
   m_host.Then([&] {
