@@ -460,7 +460,7 @@ class PeriodClock {
           static_cast<double>(mci::Synthesizer::kPeriodSize) / kRate));
       Clock::time_point next = Clock::now();
       while (!m_quit.load()) {
-        mci::testing::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+        mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
         next += period;
         std::this_thread::sleep_until(next);
       }
@@ -607,7 +607,7 @@ void Measure(const Run& run) {
   mci::WarmUp();
   Print("real_audio_output", run.recorder != nullptr ? 1 : 0, "flag");
   Print("play_to_first_sound_cold_ms", PlayToFirstSoundMs(run), "ms");
-  if (const MCIERROR error = mci::testing::WaitForSynthesizer(); error != 0) {
+  if (const MCIERROR error = mci::seams::WaitForSynthesizer(); error != 0) {
     Fail(run, "the synthesizer could not be created (error " + std::to_string(error) + ")");
   }
 
@@ -703,7 +703,7 @@ int main(int argc, char** argv) {
   base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   mci::SetNotificationPoster(&PostNotification);
-  mci::testing::ObserveRendering(&Observe);
+  mci::seams::ObserveRendering(&Observe);
 
   Run run;
   run.dir = dir;
@@ -713,7 +713,7 @@ int main(int argc, char** argv) {
   PeriodClock periods;
   if (!monitor.empty()) {
     // Only PulseAudio: falling back on another output would measure that.
-    mci::testing::UseAudioDrivers({"pulseaudio"});
+    mci::seams::UseAudioDrivers({"pulseaudio"});
     if (!recorder.Start(monitor)) Fail(run, "cannot run parec");
     run.recorder = &recorder;
     if (!recorder.WaitFirstFrames(std::chrono::seconds(10))) Fail(run, "the monitor gave no sound");
@@ -721,7 +721,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "playback_measure: no PulseAudio monitor given; the songs are rendered on a "
                  "real-time clock of our own and no audio output is opened\n");
-    mci::testing::UseOfflineRendering(true);
+    mci::seams::UseOfflineRendering(true);
     g_rendersOnOurClock = true;
     periods.Start();
     run.periods = &periods;
@@ -735,7 +735,7 @@ int main(int argc, char** argv) {
 
   periods.Stop();
   recorder.Stop();
-  mci::testing::ObserveRendering(nullptr);
+  mci::seams::ObserveRendering(nullptr);
   mci::Shutdown();
   win::InitWindowSystem(nullptr);
   RemoveFolder(dir);

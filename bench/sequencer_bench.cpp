@@ -383,15 +383,15 @@ int main() {
   mci::WarmUp();
   // A play of a song that ends at once waits for the warm-up and nothing else.
   if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0) return 1;
-  mci::testing::UseOfflineRendering(true);
+  mci::seams::UseOfflineRendering(true);
   mciSendStringA("play bench", nullptr, 0, nullptr);
   mciSendStringA("stop bench", nullptr, 0, nullptr);
-  mci::testing::UseOfflineRendering(false);
+  mci::seams::UseOfflineRendering(false);
   Print("soundfont_load_ms", Ms(Clock::now() - loadStart), "ms");
 
   const double bufferMs = 1000.0 * mci::Synthesizer::kPeriodSize * mci::Synthesizer::kPeriods /
-                          mci::testing::SampleRate();
-  mci::testing::ObserveRendering(&Observe);
+                          mci::seams::SampleRate();
+  mci::seams::ObserveRendering(&Observe);
 
   const auto playStart = Clock::now();
   const MCIERROR played = mciSendStringA("play bench", nullptr, 0, nullptr);
@@ -426,11 +426,11 @@ int main() {
     // Another process keeps a core busy while the dense song plays.
     mciSendStringA("play bench", nullptr, 0, nullptr);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const unsigned long long dropouts0 = mci::testing::AudioDropouts();
+    const unsigned long long dropouts0 = mci::seams::AudioDropouts();
     const pid_t load = StartLoad();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     StopLoad(load);
-    Print("dropouts_under_load", static_cast<double>(mci::testing::AudioDropouts() - dropouts0),
+    Print("dropouts_under_load", static_cast<double>(mci::seams::AudioDropouts() - dropouts0),
           "count");
     mciSendStringA("close bench", nullptr, 0, nullptr);
 
@@ -445,22 +445,22 @@ int main() {
   } else {
     // No audio output here: the same render function, run offline.
     Print("real_audio_output", 0, "flag");
-    mci::testing::UseOfflineRendering(true);
+    mci::seams::UseOfflineRendering(true);
     const auto start = Clock::now();
     mciSendStringA("play bench", nullptr, 0, nullptr);
     Print("play_command_ms", Ms(Clock::now() - start), "ms");
-    while (!g_sounded) mci::testing::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+    while (!g_sounded) mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
     Print("play_to_first_sound_ms", Ms(g_soundedAt - start) + bufferMs, "ms");
     Print("output_buffer_ms", bufferMs, "ms");
-    const int rate = mci::testing::SampleRate();
+    const int rate = mci::seams::SampleRate();
     const double cpu0 = ProcessCpuSeconds();
     for (int i = 0; i < 5 * rate / mci::Synthesizer::kPeriodSize; ++i) {
-      mci::testing::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+      mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
     }
     Print("playing_cpu_percent", 100.0 * (ProcessCpuSeconds() - cpu0) / 5.0, "%");
     mciSendStringA("stop bench", nullptr, 0, nullptr);
   }
-  mci::testing::ObserveRendering(nullptr);
+  mci::seams::ObserveRendering(nullptr);
   mciSendStringA("close bench", nullptr, 0, nullptr);
 
   const Bytes large = MillionEventSong();
@@ -489,11 +489,11 @@ int main() {
   mci::Shutdown();
   EvictFromPageCache(soundFont);
   WriteFile(path, TenInstrumentSong());
-  mci::testing::UseOfflineRendering(true);
+  mci::seams::UseOfflineRendering(true);
   if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) == 0 &&
       mciSendStringA("play bench", nullptr, 0, nullptr) == 0) {
-    for (int i = 0; i < mci::testing::SampleRate() / mci::Synthesizer::kPeriodSize; ++i) {
-      mci::testing::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+    for (int i = 0; i < mci::seams::SampleRate() / mci::Synthesizer::kPeriodSize; ++i) {
+      mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
     }
     const auto [size, cached] = FileAndCachedMegabytes(soundFont);
     Print("soundfont_cold_read_mb", cached, "MB");

@@ -30,7 +30,7 @@ void ReloadSoundSettings() {
   MciSystem::Instance().ReloadSoundSettings();
 }
 
-namespace testing {
+namespace seams {
 void UseSoundFont(const std::string& path) {
   MciSystem::Instance().UseSoundFont(path);
 }
@@ -91,6 +91,6 @@ MCIERROR WaitForSynthesizer() {
 void ObserveRendering(RenderObserver observer) {
   MciSystem::Instance().ObserveRendering(observer);
 }
-}  // namespace testing
+}  // namespace seams
 
 }  // namespace mci

@@ -59,7 +59,7 @@ void ReloadSoundSettings();
 void Shutdown();
 
 // Seams for tests and benchmarks.
-namespace testing {
+namespace seams {
 // The SoundFont to load the next time the synthesizer is created, in place
 // of what the sound settings choose; empty for the settings. Call Shutdown
 // first if a synthesizer exists.
@@ -119,6 +119,6 @@ MCIERROR WaitForSynthesizer();
 // rendered them (the audio driver's, for real output); null to stop.
 using RenderObserver = void (*)(const float* left, const float* right, int frames);
 void ObserveRendering(RenderObserver observer);
-}  // namespace testing
+}  // namespace seams
 
 }  // namespace mci

@@ -359,6 +359,7 @@ namespace {
 // Presets as "bank:program", in the order of the keys, each once.
 std::vector<std::string> Names(const std::set<PresetKey>& keys) {
   std::vector<std::string> names;
+  names.reserve(keys.size());
   for (const PresetKey& key : keys) {
     names.push_back(std::to_string(key.bank) + ":" + std::to_string(key.program));
   }

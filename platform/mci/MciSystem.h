@@ -83,7 +83,7 @@ class MciSystem {
   bool ExpireOutputGrace() { return m_output.ExpireGrace(); }
   bool WaitForOutputClosed(std::chrono::milliseconds limit) { return m_output.WaitClosed(limit); }
   Error WaitForSynthesizer() { return m_synthesizer.WaitReady(); }
-  void ObserveRendering(testing::RenderObserver observer) { m_sequencer.SetObserver(observer); }
+  void ObserveRendering(seams::RenderObserver observer) { m_sequencer.SetObserver(observer); }
 
  private:
   MciSystem();

@@ -63,7 +63,7 @@ class GaplessChangeTest : public MciFixture {
     std::ofstream(config / "vusk" / "sound.conf")
         << "soundfont = " << m_font.Path() << "\nreverb = off\nchorus = off\n";
     m_config = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", config.string());
-    mci::testing::UseSoundFont("");
+    mci::seams::UseSoundFont("");
   }
 
   void TearDown() override {
@@ -92,7 +92,7 @@ class GaplessChangeTest : public MciFixture {
   }
 
   std::int64_t FramesOfTicks(std::uint32_t ticks) const {
-    return std::int64_t{ticks} * mci::testing::SampleRate() / 960;
+    return std::int64_t{ticks} * mci::seams::SampleRate() / 960;
   }
 
   SineSoundFont m_font{{{0, 0}}};
@@ -113,7 +113,7 @@ TEST_F(GaplessChangeTest, TheNextSongStartsOnTheFrameWhereTheLastEnds) {
   EXPECT_LT(m_rendered, end) << "announced before the end";
 
   ChangeTo(second);
-  Hear(end + mci::testing::SampleRate() - m_rendered);
+  Hear(end + mci::seams::SampleRate() - m_rendered);
   const std::optional<std::int64_t> onset = FirstSound(m_heard, FramesOfTicks(400));
   ASSERT_TRUE(onset.has_value()) << "the second song never sounded";
   EXPECT_GE(*onset, end);

@@ -75,12 +75,12 @@ class ScopedEnvironment {
 class MciFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    mci::testing::UseSoundFont(kTestSoundFont);
-    mci::testing::UseOfflineRendering(true);
+    mci::seams::UseSoundFont(kTestSoundFont);
+    mci::seams::UseOfflineRendering(true);
     mci::SetNotificationPoster(&RecordPost);
     PostedLog().clear();
     StampFrame() = 0;
-    m_renderReadsBefore = mci::testing::SoundFontReadsWhileRendering();
+    m_renderReadsBefore = mci::seams::SoundFontReadsWhileRendering();
   }
 
   void TearDown() override {
@@ -89,7 +89,7 @@ class MciFixture : public ::testing::Test {
     // Whatever a test played, no sample was loaded while rendering: that
     // would be a dropout on a real output.
     if (m_expectNoRenderReads) {
-      EXPECT_EQ(mci::testing::SoundFontReadsWhileRendering(), m_renderReadsBefore)
+      EXPECT_EQ(mci::seams::SoundFontReadsWhileRendering(), m_renderReadsBefore)
           << "the SoundFont was read while rendering";
     }
   }
@@ -117,8 +117,8 @@ class MciFixture : public ::testing::Test {
     for (std::int64_t done = 0; done < frames;) {
       const int step = static_cast<int>(std::min<std::int64_t>(kPeriod, frames - done));
       StampFrame() = m_rendered + step;
-      mci::testing::RenderFrames(step, left.data() + done,
-                                 right != nullptr ? right->data() + done : nullptr);
+      mci::seams::RenderFrames(step, left.data() + done,
+                               right != nullptr ? right->data() + done : nullptr);
       m_rendered += step;
       StampFrame() = m_rendered;
       done += step;

@@ -24,7 +24,7 @@ constexpr const char* kOffline = "offline";
 constexpr std::uintptr_t kWindow = 0x200;
 
 std::int64_t FramesOf(std::int64_t ms) {
-  return ms * mci::testing::SampleRate() / 1000;
+  return ms * mci::seams::SampleRate() / 1000;
 }
 
 double Rms(const std::vector<float>& samples) {
@@ -39,19 +39,19 @@ class OutputLifetimeTest : public MciFixture {
  protected:
   void SetUp() override {
     MciFixture::SetUp();
-    mci::testing::UseOutputCloseGrace(1h);
+    mci::seams::UseOutputCloseGrace(1h);
     ASSERT_EQ(Send(OpenCommand(m_first, "a")), 0u);
     ASSERT_EQ(Send(OpenCommand(m_second, "b")), 0u);
     ASSERT_EQ(Send(OpenCommand(m_empty, "e")), 0u);
-    ASSERT_EQ(mci::testing::OpenAudioDriver(), "");
+    ASSERT_EQ(mci::seams::OpenAudioDriver(), "");
     ASSERT_EQ(Send("play a notify", FakeWindow(kWindow)), 0u);
-    ASSERT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+    ASSERT_EQ(mci::seams::OpenAudioDriver(), kOffline);
     Render(FramesOf(200));
   }
 
   void TearDown() override {
     MciFixture::TearDown();
-    mci::testing::UseOutputCloseGrace(std::nullopt);
+    mci::seams::UseOutputCloseGrace(std::nullopt);
   }
 
   static std::string OpenCommand(const TempFile& file, const std::string& alias) {
@@ -99,34 +99,34 @@ class SongChangeTest : public OutputLifetimeTest, public ::testing::WithParamInt
 
 TEST_P(SongChangeTest, TheNextPlayTakesTheOutputOver) {
   Run(GetParam().steps);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
 
   ASSERT_EQ(Send("play b notify", FakeWindow(kWindow + 1)), 0u);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
   // The play cancelled the close, so there is none to end, and the song
   // keeps its output.
-  EXPECT_FALSE(mci::testing::ExpireOutputGrace());
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
   EXPECT_GT(Rms(Render(FramesOf(300))), 0.005);
   EXPECT_EQ(Status("b", "mode"), "playing");
 
   ASSERT_EQ(Send("stop b"), 0u);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
 }
 
 TEST_P(SongChangeTest, WithoutAPlayTheOutputClosesWhenTheGraceEnds) {
   Run(GetParam().steps);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
 
-  EXPECT_TRUE(mci::testing::ExpireOutputGrace());
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
-  EXPECT_FALSE(mci::testing::ExpireOutputGrace());
+  EXPECT_TRUE(mci::seams::ExpireOutputGrace());
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
+  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
 
   // A later play opens a new output, and no close is left over to take it.
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
-  EXPECT_FALSE(mci::testing::ExpireOutputGrace());
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SongChangeTest,
@@ -144,8 +144,8 @@ class ClosesAtOnceTest : public OutputLifetimeTest, public ::testing::WithParamI
 
 TEST_P(ClosesAtOnceTest, NothingIsLeftOpenOrPending) {
   Run(GetParam().steps);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
-  EXPECT_FALSE(mci::testing::ExpireOutputGrace());
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
+  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,21 +162,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutputLifetimeTest, ClosingADeviceThatIsNotPlayingLeavesTheSongItsOutput) {
   ASSERT_EQ(Send("close b"), 0u);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
-  EXPECT_FALSE(mci::testing::ExpireOutputGrace());
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
   RenderUntilNotified(FramesOf(2000));
   ASSERT_EQ(PostedLog().size(), 1u);
   EXPECT_EQ(PostedLog()[0].flag, static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL));
 }
 
 TEST_F(OutputLifetimeTest, AShortGraceEndsByItself) {
-  mci::testing::UseOutputCloseGrace(1ms);
+  mci::seams::UseOutputCloseGrace(1ms);
   ASSERT_EQ(Send("close a"), 0u);
   // A limit only so that a fault fails the test instead of hanging it.
-  EXPECT_TRUE(mci::testing::WaitForOutputClosed(60s));
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), "");
-  EXPECT_FALSE(mci::testing::ExpireOutputGrace());
+  EXPECT_TRUE(mci::seams::WaitForOutputClosed(60s));
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
+  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) 
 class PresetTest : public MciFixture {
  protected:
   void TearDown() override {
-    mci::testing::UsePresetHolding(true);
+    mci::seams::UsePresetHolding(true);
     MciFixture::TearDown();
   }
   void Open(const TempFile& file, const std::string& alias) {
@@ -63,10 +63,10 @@ TEST_F(PresetTest, AProgramChangeInTheMiddleSoundsWithoutAGapOrALoadWhileRenderi
   TempFile file(ChangeInTheMiddle());
   Open(file, "myseq");
   ASSERT_EQ(Send("play myseq notify", FakeWindow(1)), 0u);
-  const unsigned long long before = mci::testing::SoundFontReadsWhileRendering();
-  const int rate = mci::testing::SampleRate();
+  const unsigned long long before = mci::seams::SoundFontReadsWhileRendering();
+  const int rate = mci::seams::SampleRate();
   const std::vector<float> left = Render(2 * rate);
-  EXPECT_EQ(mci::testing::SoundFontReadsWhileRendering(), before);
+  EXPECT_EQ(mci::seams::SoundFontReadsWhileRendering(), before);
   // Every 10 ms from the first note's attack to the end of the second is
   // well above silence: no stretch goes quiet at the change.
   const std::size_t window = static_cast<std::size_t>(rate / 100);
@@ -80,14 +80,14 @@ TEST_F(PresetTest, AProgramChangeInTheMiddleSoundsWithoutAGapOrALoadWhileRenderi
 // The seam itself: without holding, the strings are loaded the moment the
 // song selects them, inside the render call, and the count shows it.
 TEST_F(PresetTest, WithoutHoldingTheSamplesAreReadWhileRendering) {
-  mci::testing::UsePresetHolding(false);
+  mci::seams::UsePresetHolding(false);
   m_expectNoRenderReads = false;
   TempFile file(ChangeInTheMiddle());
   Open(file, "myseq");
   ASSERT_EQ(Send("play myseq"), 0u);
-  const unsigned long long before = mci::testing::SoundFontReadsWhileRendering();
-  Render(2 * mci::testing::SampleRate());
-  EXPECT_GT(mci::testing::SoundFontReadsWhileRendering(), before);
+  const unsigned long long before = mci::seams::SoundFontReadsWhileRendering();
+  Render(2 * mci::seams::SampleRate());
+  EXPECT_GT(mci::seams::SoundFontReadsWhileRendering(), before);
 }
 
 TEST_F(PresetTest, PlayHoldsItsSongsPresetsAndTheResetDefaultsWithTheFallbacksApplied) {
@@ -98,9 +98,9 @@ TEST_F(PresetTest, PlayHoldsItsSongsPresetsAndTheResetDefaultsWithTheFallbacksAp
                                 Ev(0, {0xC1, 40}), Ev(0, {0xC9, 25}), Ev(0, {0x90, 60, 90}),
                                 Ev(100, {0xC9, 99}), Ev(100, {0x80, 60, 0}), EndOfTrack()}))}));
   Open(file, "myseq");
-  EXPECT_EQ(mci::testing::HeldPresets(), Held{});
+  EXPECT_EQ(mci::seams::HeldPresets(), Held{});
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0", "128:25"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0", "128:25"}));
 }
 
 TEST_F(PresetTest, PresetsNoOpenSongNeedsAreLetGo) {
@@ -109,32 +109,32 @@ TEST_F(PresetTest, PresetsNoOpenSongNeedsAreLetGo) {
   Open(strings, "a");
   Open(bass, "b");
   ASSERT_EQ(Send("play a"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
   // Both songs are open: playing the second keeps the first one's presets.
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
   // A closed song's presets are kept a while after the sound stops, so that
   // a Play soon after Stop need not wait for them, and let go at the next
   // play that does not need them.
   ASSERT_EQ(Send("close a"), 0u);
   ASSERT_EQ(Send("stop b"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
-  Render(mci::testing::SampleRate());
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  Render(mci::seams::SampleRate());
   // Closed, the last song's presets outlast the output's grace period and
   // are let go once all has been silent for a while.
   ASSERT_EQ(Send("close b"), 0u);
-  EXPECT_EQ(mci::testing::OpenAudioDriver(), "offline");
-  EXPECT_FALSE(mci::testing::ExpirePresetLinger());
-  EXPECT_TRUE(mci::testing::ExpireOutputGrace());
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
-  EXPECT_TRUE(mci::testing::ExpirePresetLinger());
-  EXPECT_EQ(mci::testing::HeldPresets(), Held{});
+  EXPECT_EQ(mci::seams::OpenAudioDriver(), "offline");
+  EXPECT_FALSE(mci::seams::ExpirePresetLinger());
+  EXPECT_TRUE(mci::seams::ExpireOutputGrace());
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  EXPECT_TRUE(mci::seams::ExpirePresetLinger());
+  EXPECT_EQ(mci::seams::HeldPresets(), Held{});
   // A next play loads again what it needs.
   Open(strings, "a");
   ASSERT_EQ(Send("play a"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
 }
 
 TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
@@ -142,22 +142,22 @@ TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
   TempFile second(Programs({48, 40}));
   Open(first, "a");
   ASSERT_EQ(Send("play a"), 0u);
-  Render(mci::testing::SampleRate());
+  Render(mci::seams::SampleRate());
   // The program's song change: close, open, play, within the grace.
   ASSERT_EQ(Send("close a"), 0u);
-  const unsigned long long reads = mci::testing::SoundFontReads();
+  const unsigned long long reads = mci::seams::SoundFontReads();
   Open(second, "b");
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0"}));
   // Only the violin was new; the strings were not read again.
-  const unsigned long long newReads = mci::testing::SoundFontReads() - reads;
+  const unsigned long long newReads = mci::seams::SoundFontReads() - reads;
   ASSERT_EQ(Send("close b"), 0u);
-  mci::testing::ExpireOutputGrace();
-  mci::testing::ExpirePresetLinger();
+  mci::seams::ExpireOutputGrace();
+  mci::seams::ExpirePresetLinger();
   Open(second, "b");
-  const unsigned long long coldReads = mci::testing::SoundFontReads();
+  const unsigned long long coldReads = mci::seams::SoundFontReads();
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_LT(newReads, mci::testing::SoundFontReads() - coldReads);
+  EXPECT_LT(newReads, mci::seams::SoundFontReads() - coldReads);
 }
 
 TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
@@ -172,21 +172,21 @@ TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
     std::ofstream(config / "vusk" / "sound.conf") << "# chosen\nsoundfont = " << path << "\n";
   };
   const ScopedEnvironment environment("XDG_CONFIG_HOME", config.string());
-  mci::testing::UseSoundFont("");
+  mci::seams::UseSoundFont("");
   useSoundFont(kTestSoundFont);
 
   Open(song, "myseq");
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
   useSoundFont("/usr/share/sounds/sf2/FluidR3_GM.sf2");
   mci::ReloadSoundSettings();
   // The song that plays goes on as it is.
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
   ASSERT_EQ(Send("stop myseq"), 0u);
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::testing::HeldPresets(), (Held{"0:0", "8:4", "128:0"}));
-  EXPECT_GT(Rms(Render(mci::testing::SampleRate() / 2), 0, 100), 0.0);
+  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "8:4", "128:0"}));
+  EXPECT_GT(Rms(Render(mci::seams::SampleRate() / 2), 0, 100), 0.0);
 }
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
 TEST(Playback, ASoundFontThatIsAPipeFailsThePlayAtOnceAndExitStillEndsTheProgram) {
   ProgramHarness p;
   miditest::FifoGuard fifo(p.dir + "pipe.sf2");
-  mci::testing::UseSoundFont(fifo.Path());
+  mci::seams::UseSoundFont(fifo.Path());
   p.UseList({p.WriteSong("a.mid")});
   const std::string list = ProgramHarness::ReadFile(p.listFile);
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });

@@ -77,16 +77,16 @@ ProgramHarness::ProgramHarness(const std::string& folder) {
   base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   mci::Shutdown();
-  mci::testing::UseOfflineRendering(true);
-  mci::testing::UseSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  mci::seams::UseOfflineRendering(true);
+  mci::seams::UseSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
   mci::SetNotificationPoster(&PostMessageA);
-  m_renderReadsBefore = mci::testing::SoundFontReadsWhileRendering();
+  m_renderReadsBefore = mci::seams::SoundFontReadsWhileRendering();
 }
 
 ProgramHarness::~ProgramHarness() {
   mci::Shutdown();
   // Whatever the program played, no sample was loaded while rendering.
-  EXPECT_EQ(mci::testing::SoundFontReadsWhileRendering(), m_renderReadsBefore)
+  EXPECT_EQ(mci::seams::SoundFontReadsWhileRendering(), m_renderReadsBefore)
       << "the SoundFont was read while rendering";
   // Messages a run left behind must not reach the next one.
   MSG msg;
@@ -177,11 +177,11 @@ void ProgramHarness::CloseBox(HWND top) {
 }
 
 void ProgramHarness::Advance(double seconds) {
-  int frames = static_cast<int>(seconds * mci::testing::SampleRate());
+  int frames = static_cast<int>(seconds * mci::seams::SampleRate());
   constexpr int kChunk = 4096;
   while (frames > 0) {
     int n = frames < kChunk ? frames : kChunk;
-    mci::testing::RenderFrames(n, nullptr, nullptr);
+    mci::seams::RenderFrames(n, nullptr, nullptr);
     frames -= n;
   }
 }

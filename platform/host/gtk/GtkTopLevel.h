@@ -4,8 +4,6 @@
 // GTK signals into HostSink calls for its HWND and does what GtkHost asks of
 // that one window. It owns no rule of dialogs, focus or keys.
 
-// The window system's types come before GTK's: GLib defines TRUE and FALSE
-// as macros, which would rewrite the window system's own constants.
 #include "platform/host/Host.h"
 
 #include <gtk/gtk.h>
