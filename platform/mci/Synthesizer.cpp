@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -283,7 +284,7 @@ int Synthesizer::FollowOutputRate(const std::string& driver) {
   if (driver == "jack") {
     if (const int server = JackServerRate(); server > 0) rate = server;
   }
-  const int frames = static_cast<int>(rate + 0.5);
+  const int frames = static_cast<int>(std::lround(rate));
   if (frames == m_sampleRate || frames <= 0) return m_sampleRate;
     // Deprecated because a change cuts what sounds and restarts the effects;
     // it happens only when an output opens, before anything plays. Where the
