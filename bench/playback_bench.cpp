@@ -90,6 +90,7 @@
 #include "platform/framework/CWnd.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 #include "platform/mci/Synthesizer.h"
 #include "platform/win/WinApi.h"
 #include "res/Resources.h"
@@ -460,7 +461,7 @@ class PeriodClock {
           static_cast<double>(mci::Synthesizer::kPeriodSize) / kRate));
       Clock::time_point next = Clock::now();
       while (!m_quit.load()) {
-        mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+        mci::MciSystem::Instance().RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
         next += period;
         std::this_thread::sleep_until(next);
       }
@@ -607,7 +608,8 @@ void Measure(const Run& run) {
   mci::WarmUp();
   Print("real_audio_output", run.recorder != nullptr ? 1 : 0, "flag");
   Print("play_to_first_sound_cold_ms", PlayToFirstSoundMs(run), "ms");
-  if (const MCIERROR error = mci::seams::WaitForSynthesizer(); error != 0) {
+  if (const MCIERROR error = mci::ToNumber(mci::MciSystem::Instance().WaitForSynthesizer());
+      error != 0) {
     Fail(run, "the synthesizer could not be created (error " + std::to_string(error) + ")");
   }
 
@@ -703,7 +705,7 @@ int main(int argc, char** argv) {
   base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   mci::SetNotificationPoster(&PostNotification);
-  mci::seams::ObserveRendering(&Observe);
+  mci::MciSystem::Instance().ObserveRendering(&Observe);
 
   Run run;
   run.dir = dir;
@@ -713,7 +715,7 @@ int main(int argc, char** argv) {
   PeriodClock periods;
   if (!monitor.empty()) {
     // Only PulseAudio: falling back on another output would measure that.
-    mci::seams::UseAudioDrivers({"pulseaudio"});
+    mci::MciSystem::Instance().UseAudioDrivers({"pulseaudio"});
     if (!recorder.Start(monitor)) Fail(run, "cannot run parec");
     run.recorder = &recorder;
     if (!recorder.WaitFirstFrames(std::chrono::seconds(10))) Fail(run, "the monitor gave no sound");
@@ -721,7 +723,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "playback_measure: no PulseAudio monitor given; the songs are rendered on a "
                  "real-time clock of our own and no audio output is opened\n");
-    mci::seams::UseOfflineRendering(true);
+    mci::MciSystem::Instance().UseOfflineRendering(true);
     g_rendersOnOurClock = true;
     periods.Start();
     run.periods = &periods;
@@ -735,7 +737,7 @@ int main(int argc, char** argv) {
 
   periods.Stop();
   recorder.Stop();
-  mci::seams::ObserveRendering(nullptr);
+  mci::MciSystem::Instance().ObserveRendering(nullptr);
   mci::Shutdown();
   win::InitWindowSystem(nullptr);
   RemoveFolder(dir);

@@ -45,7 +45,9 @@
 // The song is built here; nothing is read from outside but the SoundFont.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 #include "platform/mci/PresetScan.h"
+#include "platform/mci/PulseStream.h"
 #include "platform/mci/SmfReader.h"
 #include "platform/mci/Synthesizer.h"
 
@@ -383,15 +385,15 @@ int main() {
   mci::WarmUp();
   // A play of a song that ends at once waits for the warm-up and nothing else.
   if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0) return 1;
-  mci::seams::UseOfflineRendering(true);
+  mci::MciSystem::Instance().UseOfflineRendering(true);
   mciSendStringA("play bench", nullptr, 0, nullptr);
   mciSendStringA("stop bench", nullptr, 0, nullptr);
-  mci::seams::UseOfflineRendering(false);
+  mci::MciSystem::Instance().UseOfflineRendering(false);
   Print("soundfont_load_ms", Ms(Clock::now() - loadStart), "ms");
 
   const double bufferMs = 1000.0 * mci::Synthesizer::kPeriodSize * mci::Synthesizer::kPeriods /
-                          mci::seams::SampleRate();
-  mci::seams::ObserveRendering(&Observe);
+                          mci::MciSystem::Instance().SampleRate();
+  mci::MciSystem::Instance().ObserveRendering(&Observe);
 
   const auto playStart = Clock::now();
   const MCIERROR played = mciSendStringA("play bench", nullptr, 0, nullptr);
@@ -426,11 +428,11 @@ int main() {
     // Another process keeps a core busy while the dense song plays.
     mciSendStringA("play bench", nullptr, 0, nullptr);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const unsigned long long dropouts0 = mci::seams::AudioDropouts();
+    const unsigned long long dropouts0 = mci::PulseStream::Dropouts();
     const pid_t load = StartLoad();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     StopLoad(load);
-    Print("dropouts_under_load", static_cast<double>(mci::seams::AudioDropouts() - dropouts0),
+    Print("dropouts_under_load", static_cast<double>(mci::PulseStream::Dropouts() - dropouts0),
           "count");
     mciSendStringA("close bench", nullptr, 0, nullptr);
 
@@ -445,22 +447,23 @@ int main() {
   } else {
     // No audio output here: the same render function, run offline.
     Print("real_audio_output", 0, "flag");
-    mci::seams::UseOfflineRendering(true);
+    mci::MciSystem::Instance().UseOfflineRendering(true);
     const auto start = Clock::now();
     mciSendStringA("play bench", nullptr, 0, nullptr);
     Print("play_command_ms", Ms(Clock::now() - start), "ms");
-    while (!g_sounded) mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+    while (!g_sounded)
+      mci::MciSystem::Instance().RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
     Print("play_to_first_sound_ms", Ms(g_soundedAt - start) + bufferMs, "ms");
     Print("output_buffer_ms", bufferMs, "ms");
-    const int rate = mci::seams::SampleRate();
+    const int rate = mci::MciSystem::Instance().SampleRate();
     const double cpu0 = ProcessCpuSeconds();
     for (int i = 0; i < 5 * rate / mci::Synthesizer::kPeriodSize; ++i) {
-      mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+      mci::MciSystem::Instance().RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
     }
     Print("playing_cpu_percent", 100.0 * (ProcessCpuSeconds() - cpu0) / 5.0, "%");
     mciSendStringA("stop bench", nullptr, 0, nullptr);
   }
-  mci::seams::ObserveRendering(nullptr);
+  mci::MciSystem::Instance().ObserveRendering(nullptr);
   mciSendStringA("close bench", nullptr, 0, nullptr);
 
   const Bytes large = MillionEventSong();
@@ -489,11 +492,12 @@ int main() {
   mci::Shutdown();
   EvictFromPageCache(soundFont);
   WriteFile(path, TenInstrumentSong());
-  mci::seams::UseOfflineRendering(true);
+  mci::MciSystem::Instance().UseOfflineRendering(true);
   if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) == 0 &&
       mciSendStringA("play bench", nullptr, 0, nullptr) == 0) {
-    for (int i = 0; i < mci::seams::SampleRate() / mci::Synthesizer::kPeriodSize; ++i) {
-      mci::seams::RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
+    for (int i = 0; i < mci::MciSystem::Instance().SampleRate() / mci::Synthesizer::kPeriodSize;
+         ++i) {
+      mci::MciSystem::Instance().RenderFrames(mci::Synthesizer::kPeriodSize, nullptr, nullptr);
     }
     const auto [size, cached] = FileAndCachedMegabytes(soundFont);
     Print("soundfont_cold_read_mb", cached, "MB");

@@ -9,6 +9,7 @@
 // first sample above it is the note's onset.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
@@ -63,7 +64,7 @@ class GaplessChangeTest : public MciFixture {
     std::ofstream(config / "vusk" / "sound.conf")
         << "soundfont = " << m_font.Path() << "\nreverb = off\nchorus = off\n";
     m_config = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", config.string());
-    mci::seams::UseSoundFont("");
+    mci::MciSystem::Instance().UseSoundFont("");
   }
 
   void TearDown() override {
@@ -92,7 +93,7 @@ class GaplessChangeTest : public MciFixture {
   }
 
   std::int64_t FramesOfTicks(std::uint32_t ticks) const {
-    return std::int64_t{ticks} * mci::seams::SampleRate() / 960;
+    return std::int64_t{ticks} * mci::MciSystem::Instance().SampleRate() / 960;
   }
 
   SineSoundFont m_font{{{0, 0}}};
@@ -113,7 +114,7 @@ TEST_F(GaplessChangeTest, TheNextSongStartsOnTheFrameWhereTheLastEnds) {
   EXPECT_LT(m_rendered, end) << "announced before the end";
 
   ChangeTo(second);
-  Hear(end + mci::seams::SampleRate() - m_rendered);
+  Hear(end + mci::MciSystem::Instance().SampleRate() - m_rendered);
   const std::optional<std::int64_t> onset = FirstSound(m_heard, FramesOfTicks(400));
   ASSERT_TRUE(onset.has_value()) << "the second song never sounded";
   EXPECT_GE(*onset, end);

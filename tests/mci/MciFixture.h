@@ -6,6 +6,8 @@
 
 #include "platform/mci/Mci.h"
 #include "platform/mci/MciError.h"
+#include "platform/mci/MciSystem.h"
+#include "platform/mci/Synthesizer.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +77,12 @@ class ScopedEnvironment {
 class MciFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    mci::seams::UseSoundFont(kTestSoundFont);
-    mci::seams::UseOfflineRendering(true);
+    mci::MciSystem::Instance().UseSoundFont(kTestSoundFont);
+    mci::MciSystem::Instance().UseOfflineRendering(true);
     mci::SetNotificationPoster(&RecordPost);
     PostedLog().clear();
     StampFrame() = 0;
-    m_renderReadsBefore = mci::seams::SoundFontReadsWhileRendering();
+    m_renderReadsBefore = mci::Synthesizer::SoundFontReadsWhileRendering();
   }
 
   void TearDown() override {
@@ -89,7 +91,7 @@ class MciFixture : public ::testing::Test {
     // Whatever a test played, no sample was loaded while rendering: that
     // would be a dropout on a real output.
     if (m_expectNoRenderReads) {
-      EXPECT_EQ(mci::seams::SoundFontReadsWhileRendering(), m_renderReadsBefore)
+      EXPECT_EQ(mci::Synthesizer::SoundFontReadsWhileRendering(), m_renderReadsBefore)
           << "the SoundFont was read while rendering";
     }
   }
@@ -117,8 +119,8 @@ class MciFixture : public ::testing::Test {
     for (std::int64_t done = 0; done < frames;) {
       const int step = static_cast<int>(std::min<std::int64_t>(kPeriod, frames - done));
       StampFrame() = m_rendered + step;
-      mci::seams::RenderFrames(step, left.data() + done,
-                               right != nullptr ? right->data() + done : nullptr);
+      mci::MciSystem::Instance().RenderFrames(step, left.data() + done,
+                                              right != nullptr ? right->data() + done : nullptr);
       m_rendered += step;
       StampFrame() = m_rendered;
       done += step;

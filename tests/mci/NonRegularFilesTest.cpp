@@ -3,6 +3,7 @@
 // or the program's end, wait; each is skipped and the next choice is used.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 
 #include "tests/mci/FifoGuard.h"
 #include "tests/mci/MciFixture.h"
@@ -27,14 +28,14 @@ class NonRegularFilesTest : public MciFixture {
   void SetUp() override {
     MciFixture::SetUp();
     fs::create_directories(m_config / "vusk");
-    mci::seams::UseSoundFont("");
+    mci::MciSystem::Instance().UseSoundFont("");
   }
 
   // Plays a second-long note at key 69 and returns half a second of it.
   std::vector<float> PlayNote() {
     EXPECT_EQ(Send("open \"" + m_song.Path() + "\" type sequencer alias myseq"), 0u);
     EXPECT_EQ(Send("play myseq"), 0u);
-    return Render(mci::seams::SampleRate() / 2);
+    return Render(mci::MciSystem::Instance().SampleRate() / 2);
   }
 
   SineSoundFont m_font{{{0, 0}, {128, 0}}};
@@ -74,7 +75,7 @@ TEST_F(NonRegularFilesTest, SettingsThatAreNoFileAreIgnoredAndTheDefaultSoundFon
 
 TEST_F(NonRegularFilesTest, AnOnlySoundFontThatIsNoFileFailsThePlay) {
   FifoGuard fifo((m_config.parent_path() / "only.sf2").string());
-  mci::seams::UseSoundFont(fifo.Path());
+  mci::MciSystem::Instance().UseSoundFont(fifo.Path());
   ASSERT_EQ(Send("open \"" + m_song.Path() + "\" type sequencer alias myseq"), 0u);
   EXPECT_NE(Send("play myseq"), 0u);
   EXPECT_FALSE(fifo.Rescued()) << "the pipe was waited on";

@@ -5,6 +5,7 @@
 // last test lets a short one pass by itself.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
@@ -24,7 +25,7 @@ constexpr const char* kOffline = "offline";
 constexpr std::uintptr_t kWindow = 0x200;
 
 std::int64_t FramesOf(std::int64_t ms) {
-  return ms * mci::seams::SampleRate() / 1000;
+  return ms * mci::MciSystem::Instance().SampleRate() / 1000;
 }
 
 double Rms(const std::vector<float>& samples) {
@@ -39,19 +40,19 @@ class OutputLifetimeTest : public MciFixture {
  protected:
   void SetUp() override {
     MciFixture::SetUp();
-    mci::seams::UseOutputCloseGrace(1h);
+    mci::MciSystem::Instance().UseOutputCloseGrace(1h);
     ASSERT_EQ(Send(OpenCommand(m_first, "a")), 0u);
     ASSERT_EQ(Send(OpenCommand(m_second, "b")), 0u);
     ASSERT_EQ(Send(OpenCommand(m_empty, "e")), 0u);
-    ASSERT_EQ(mci::seams::OpenAudioDriver(), "");
+    ASSERT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "");
     ASSERT_EQ(Send("play a notify", FakeWindow(kWindow)), 0u);
-    ASSERT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+    ASSERT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
     Render(FramesOf(200));
   }
 
   void TearDown() override {
     MciFixture::TearDown();
-    mci::seams::UseOutputCloseGrace(std::nullopt);
+    mci::MciSystem::Instance().UseOutputCloseGrace(std::nullopt);
   }
 
   static std::string OpenCommand(const TempFile& file, const std::string& alias) {
@@ -99,34 +100,34 @@ class SongChangeTest : public OutputLifetimeTest, public ::testing::WithParamInt
 
 TEST_P(SongChangeTest, TheNextPlayTakesTheOutputOver) {
   Run(GetParam().steps);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
 
   ASSERT_EQ(Send("play b notify", FakeWindow(kWindow + 1)), 0u);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
   // The play cancelled the close, so there is none to end, and the song
   // keeps its output.
-  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpireOutputGrace());
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
   EXPECT_GT(Rms(Render(FramesOf(300))), 0.005);
   EXPECT_EQ(Status("b", "mode"), "playing");
 
   ASSERT_EQ(Send("stop b"), 0u);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "");
 }
 
 TEST_P(SongChangeTest, WithoutAPlayTheOutputClosesWhenTheGraceEnds) {
   Run(GetParam().steps);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
 
-  EXPECT_TRUE(mci::seams::ExpireOutputGrace());
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
-  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
+  EXPECT_TRUE(mci::MciSystem::Instance().ExpireOutputGrace());
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "");
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpireOutputGrace());
 
   // A later play opens a new output, and no close is left over to take it.
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
-  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpireOutputGrace());
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SongChangeTest,
@@ -144,8 +145,8 @@ class ClosesAtOnceTest : public OutputLifetimeTest, public ::testing::WithParamI
 
 TEST_P(ClosesAtOnceTest, NothingIsLeftOpenOrPending) {
   Run(GetParam().steps);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
-  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "");
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpireOutputGrace());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,21 +163,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutputLifetimeTest, ClosingADeviceThatIsNotPlayingLeavesTheSongItsOutput) {
   ASSERT_EQ(Send("close b"), 0u);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
-  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), kOffline);
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpireOutputGrace());
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), kOffline);
   RenderUntilNotified(FramesOf(2000));
   ASSERT_EQ(PostedLog().size(), 1u);
   EXPECT_EQ(PostedLog()[0].flag, static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL));
 }
 
 TEST_F(OutputLifetimeTest, AShortGraceEndsByItself) {
-  mci::seams::UseOutputCloseGrace(1ms);
+  mci::MciSystem::Instance().UseOutputCloseGrace(1ms);
   ASSERT_EQ(Send("close a"), 0u);
   // A limit only so that a fault fails the test instead of hanging it.
-  EXPECT_TRUE(mci::seams::WaitForOutputClosed(60s));
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
-  EXPECT_FALSE(mci::seams::ExpireOutputGrace());
+  EXPECT_TRUE(mci::MciSystem::Instance().WaitForOutputClosed(60s));
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "");
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpireOutputGrace());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/mci/Mci.h"
 #include "platform/mci/MciError.h"
+#include "platform/mci/MciSystem.h"
 #include "platform/mci/Sequencer.h"
 
 #include "tests/mci/DamagedFiles.h"
@@ -34,12 +35,12 @@ float Peak(const std::vector<float>& samples, std::size_t from = 0) {
 }
 
 std::int64_t FramesOf(std::int64_t ms) {
-  return ms * mci::seams::SampleRate() / 1000;
+  return ms * mci::MciSystem::Instance().SampleRate() / 1000;
 }
 
 // How long before its end a song's end is announced.
 std::int64_t LeadFrames() {
-  return mci::Sequencer::kEndNoticeLeadUs * mci::seams::SampleRate() / 1000000;
+  return mci::Sequencer::kEndNoticeLeadUs * mci::MciSystem::Instance().SampleRate() / 1000000;
 }
 
 class PlaybackTest : public MciFixture {
@@ -269,14 +270,14 @@ TEST_F(PlaybackTest, TheSongCountsAndSoundsAtTheRateTheSettingsAsk) {
   std::ofstream(config / "vusk" / "sound.conf")
       << "soundfont = " << font.Path() << "\nsample-rate = 48000\n";
   const ScopedEnvironment environment("XDG_CONFIG_HOME", config.string());
-  mci::seams::UseSoundFont("");
+  mci::MciSystem::Instance().UseSoundFont("");
 
   // One second: a note at key 69 for half of it.
   TempFile file(Cat({Header(0, 1, 480), Track(Cat({Ev(0, {0x90, 69, 100}), Ev(480, {0x80, 69, 0}),
                                                    EndOfTrack(480)}))}));
   Open(file);
   ASSERT_EQ(Send("play myseq notify", FakeWindow(kWindow)), 0u);
-  EXPECT_EQ(mci::seams::SampleRate(), 48000);
+  EXPECT_EQ(mci::MciSystem::Instance().SampleRate(), 48000);
   const std::vector<float> samples = Render(24000);
   EXPECT_NEAR(MeasureFrequency(samples, 2400, 24000, 48000), font.Frequency(0, 0, 69), 0.5);
   const std::int64_t ended = RenderUntilEnded("myseq", 48000);
@@ -291,8 +292,8 @@ TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {
   const ScopedEnvironment noServer("PULSE_SERVER", "unix:/nonexistent/vusk-test/native");
   for (const char* driver : {"no-such-driver", "pulseaudio"}) {
     SCOPED_TRACE(driver);
-    mci::seams::UseOfflineRendering(false);
-    mci::seams::UseAudioDrivers({driver});
+    mci::MciSystem::Instance().UseOfflineRendering(false);
+    mci::MciSystem::Instance().UseAudioDrivers({driver});
     TempFile file(OneNoteSong());
     Open(file);
     ::testing::internal::CaptureStderr();
@@ -301,16 +302,16 @@ TEST_F(PlaybackTest, NoAudioOutputFailsThePlay) {
                   std::string("no audio output could be opened (tried ") + driver + ")"),
               std::string::npos);
     EXPECT_EQ(Status("myseq", "mode"), "stopped");
-    EXPECT_EQ(mci::seams::OpenAudioDriver(), "");
+    EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "");
     EXPECT_EQ(Send("close myseq"), 0u);
     EXPECT_TRUE(PostedLog().empty());
   }
-  mci::seams::UseAudioDrivers({});
+  mci::MciSystem::Instance().UseAudioDrivers({});
 }
 
 TEST_F(PlaybackTest, MissingSoundFontFailsThePlay) {
   mci::Shutdown();
-  mci::seams::UseSoundFont("/nonexistent/none.sf2");
+  mci::MciSystem::Instance().UseSoundFont("/nonexistent/none.sf2");
   TempFile file(OneNoteSong());
   Open(file);
   ::testing::internal::CaptureStderr();

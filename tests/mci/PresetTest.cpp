@@ -3,6 +3,8 @@
 // them. The real synthesizer renders offline with the small GM SoundFont.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
+#include "platform/mci/Synthesizer.h"
 
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
@@ -50,7 +52,7 @@ double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) 
 class PresetTest : public MciFixture {
  protected:
   void TearDown() override {
-    mci::seams::UsePresetHolding(true);
+    mci::MciSystem::Instance().UsePresetHolding(true);
     MciFixture::TearDown();
   }
   void Open(const TempFile& file, const std::string& alias) {
@@ -63,10 +65,10 @@ TEST_F(PresetTest, AProgramChangeInTheMiddleSoundsWithoutAGapOrALoadWhileRenderi
   TempFile file(ChangeInTheMiddle());
   Open(file, "myseq");
   ASSERT_EQ(Send("play myseq notify", FakeWindow(1)), 0u);
-  const unsigned long long before = mci::seams::SoundFontReadsWhileRendering();
-  const int rate = mci::seams::SampleRate();
+  const unsigned long long before = mci::Synthesizer::SoundFontReadsWhileRendering();
+  const int rate = mci::MciSystem::Instance().SampleRate();
   const std::vector<float> left = Render(2 * rate);
-  EXPECT_EQ(mci::seams::SoundFontReadsWhileRendering(), before);
+  EXPECT_EQ(mci::Synthesizer::SoundFontReadsWhileRendering(), before);
   // Every 10 ms from the first note's attack to the end of the second is
   // well above silence: no stretch goes quiet at the change.
   const std::size_t window = static_cast<std::size_t>(rate / 100);
@@ -80,14 +82,14 @@ TEST_F(PresetTest, AProgramChangeInTheMiddleSoundsWithoutAGapOrALoadWhileRenderi
 // The seam itself: without holding, the strings are loaded the moment the
 // song selects them, inside the render call, and the count shows it.
 TEST_F(PresetTest, WithoutHoldingTheSamplesAreReadWhileRendering) {
-  mci::seams::UsePresetHolding(false);
+  mci::MciSystem::Instance().UsePresetHolding(false);
   m_expectNoRenderReads = false;
   TempFile file(ChangeInTheMiddle());
   Open(file, "myseq");
   ASSERT_EQ(Send("play myseq"), 0u);
-  const unsigned long long before = mci::seams::SoundFontReadsWhileRendering();
-  Render(2 * mci::seams::SampleRate());
-  EXPECT_GT(mci::seams::SoundFontReadsWhileRendering(), before);
+  const unsigned long long before = mci::Synthesizer::SoundFontReadsWhileRendering();
+  Render(2 * mci::MciSystem::Instance().SampleRate());
+  EXPECT_GT(mci::Synthesizer::SoundFontReadsWhileRendering(), before);
 }
 
 TEST_F(PresetTest, PlayHoldsItsSongsPresetsAndTheResetDefaultsWithTheFallbacksApplied) {
@@ -98,9 +100,10 @@ TEST_F(PresetTest, PlayHoldsItsSongsPresetsAndTheResetDefaultsWithTheFallbacksAp
                                 Ev(0, {0xC1, 40}), Ev(0, {0xC9, 25}), Ev(0, {0x90, 60, 90}),
                                 Ev(100, {0xC9, 99}), Ev(100, {0x80, 60, 0}), EndOfTrack()}))}));
   Open(file, "myseq");
-  EXPECT_EQ(mci::seams::HeldPresets(), Held{});
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), Held{});
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0", "128:25"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(),
+            (Held{"0:0", "0:40", "0:48", "128:0", "128:25"}));
 }
 
 TEST_F(PresetTest, PresetsNoOpenSongNeedsAreLetGo) {
@@ -109,32 +112,34 @@ TEST_F(PresetTest, PresetsNoOpenSongNeedsAreLetGo) {
   Open(strings, "a");
   Open(bass, "b");
   ASSERT_EQ(Send("play a"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
   // Both songs are open: playing the second keeps the first one's presets.
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(),
+            (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
   // A closed song's presets are kept a while after the sound stops, so that
   // a Play soon after Stop need not wait for them, and let go at the next
   // play that does not need them.
   ASSERT_EQ(Send("close a"), 0u);
   ASSERT_EQ(Send("stop b"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(),
+            (Held{"0:0", "0:33", "0:34", "0:48", "128:0"}));
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
-  Render(mci::seams::SampleRate());
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  Render(mci::MciSystem::Instance().SampleRate());
   // Closed, the last song's presets outlast the output's grace period and
   // are let go once all has been silent for a while.
   ASSERT_EQ(Send("close b"), 0u);
-  EXPECT_EQ(mci::seams::OpenAudioDriver(), "offline");
-  EXPECT_FALSE(mci::seams::ExpirePresetLinger());
-  EXPECT_TRUE(mci::seams::ExpireOutputGrace());
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
-  EXPECT_TRUE(mci::seams::ExpirePresetLinger());
-  EXPECT_EQ(mci::seams::HeldPresets(), Held{});
+  EXPECT_EQ(mci::MciSystem::Instance().OpenAudioDriver(), "offline");
+  EXPECT_FALSE(mci::MciSystem::Instance().ExpirePresetLinger());
+  EXPECT_TRUE(mci::MciSystem::Instance().ExpireOutputGrace());
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:33", "0:34", "128:0"}));
+  EXPECT_TRUE(mci::MciSystem::Instance().ExpirePresetLinger());
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), Held{});
   // A next play loads again what it needs.
   Open(strings, "a");
   ASSERT_EQ(Send("play a"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:48", "128:0"}));
 }
 
 TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
@@ -142,22 +147,22 @@ TEST_F(PresetTest, ASongChangeKeepsWhatTheNextSongSharesLoaded) {
   TempFile second(Programs({48, 40}));
   Open(first, "a");
   ASSERT_EQ(Send("play a"), 0u);
-  Render(mci::seams::SampleRate());
+  Render(mci::MciSystem::Instance().SampleRate());
   // The program's song change: close, open, play, within the grace.
   ASSERT_EQ(Send("close a"), 0u);
-  const unsigned long long reads = mci::seams::SoundFontReads();
+  const unsigned long long reads = mci::Synthesizer::SoundFontReads();
   Open(second, "b");
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:40", "0:48", "128:0"}));
   // Only the violin was new; the strings were not read again.
-  const unsigned long long newReads = mci::seams::SoundFontReads() - reads;
+  const unsigned long long newReads = mci::Synthesizer::SoundFontReads() - reads;
   ASSERT_EQ(Send("close b"), 0u);
-  mci::seams::ExpireOutputGrace();
-  mci::seams::ExpirePresetLinger();
+  mci::MciSystem::Instance().ExpireOutputGrace();
+  mci::MciSystem::Instance().ExpirePresetLinger();
   Open(second, "b");
-  const unsigned long long coldReads = mci::seams::SoundFontReads();
+  const unsigned long long coldReads = mci::Synthesizer::SoundFontReads();
   ASSERT_EQ(Send("play b"), 0u);
-  EXPECT_LT(newReads, mci::seams::SoundFontReads() - coldReads);
+  EXPECT_LT(newReads, mci::Synthesizer::SoundFontReads() - coldReads);
 }
 
 TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
@@ -172,21 +177,21 @@ TEST_F(PresetTest, NewSoundSettingsAreUsedFromTheNextSongOn) {
     std::ofstream(config / "vusk" / "sound.conf") << "# chosen\nsoundfont = " << path << "\n";
   };
   const ScopedEnvironment environment("XDG_CONFIG_HOME", config.string());
-  mci::seams::UseSoundFont("");
+  mci::MciSystem::Instance().UseSoundFont("");
   useSoundFont(kTestSoundFont);
 
   Open(song, "myseq");
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
   useSoundFont("/usr/share/sounds/sf2/FluidR3_GM.sf2");
   mci::ReloadSoundSettings();
   // The song that plays goes on as it is.
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "0:4", "128:0"}));
   ASSERT_EQ(Send("stop myseq"), 0u);
   ASSERT_EQ(Send("play myseq"), 0u);
-  EXPECT_EQ(mci::seams::HeldPresets(), (Held{"0:0", "8:4", "128:0"}));
-  EXPECT_GT(Rms(Render(mci::seams::SampleRate() / 2), 0, 100), 0.0);
+  EXPECT_EQ(mci::MciSystem::Instance().HeldPresets(), (Held{"0:0", "8:4", "128:0"}));
+  EXPECT_GT(Rms(Render(mci::MciSystem::Instance().SampleRate() / 2), 0, 100), 0.0);
 }
 
 }  // namespace

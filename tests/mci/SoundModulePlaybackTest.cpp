@@ -4,6 +4,7 @@
 // preset played and at what pitch.
 
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 
 #include "tests/mci/MciFixture.h"
 #include "tests/mci/MidiBytes.h"
@@ -49,7 +50,7 @@ class SoundModulePlaybackTest : public MciFixture {
  protected:
   void SetUp() override {
     MciFixture::SetUp();
-    mci::seams::UseSoundFont(m_font.Path());
+    mci::MciSystem::Instance().UseSoundFont(m_font.Path());
   }
 
   // Plays the song from its start for `seconds` and returns the left
@@ -58,24 +59,25 @@ class SoundModulePlaybackTest : public MciFixture {
     m_files.push_back(std::make_unique<TempFile>(song));
     EXPECT_EQ(Send("open \"" + m_files.back()->Path() + "\" type sequencer alias myseq"), 0u);
     EXPECT_EQ(Send("play myseq"), 0u);
-    return Render(static_cast<std::int64_t>(seconds * mci::seams::SampleRate()));
+    return Render(static_cast<std::int64_t>(seconds * mci::MciSystem::Instance().SampleRate()));
   }
   void Close() { EXPECT_EQ(Send("close myseq"), 0u); }
 
   // The presets heard at key 69 from 0.1 s to the end of the buffer.
   std::vector<std::string> Heard(const std::vector<float>& samples) const {
     std::vector<std::string> names;
-    const auto from = static_cast<std::size_t>(mci::seams::SampleRate() / 10);
-    for (std::size_t i :
-         Sounding(m_font, samples, from, samples.size(), mci::seams::SampleRate(), 69, 0.05)) {
+    const auto from = static_cast<std::size_t>(mci::MciSystem::Instance().SampleRate() / 10);
+    for (std::size_t i : Sounding(m_font, samples, from, samples.size(),
+                                  mci::MciSystem::Instance().SampleRate(), 69, 0.05)) {
       const SinePreset& preset = m_font.Presets()[i];
       names.push_back(std::to_string(preset.bank) + ":" + std::to_string(preset.program));
     }
     return names;
   }
   double Frequency(const std::vector<float>& samples) const {
-    return MeasureFrequency(samples, static_cast<std::size_t>(mci::seams::SampleRate() / 10),
-                            samples.size(), mci::seams::SampleRate());
+    return MeasureFrequency(samples,
+                            static_cast<std::size_t>(mci::MciSystem::Instance().SampleRate() / 10),
+                            samples.size(), mci::MciSystem::Instance().SampleRate());
   }
 
   SineSoundFont m_font{
@@ -229,7 +231,7 @@ TEST_F(SoundModulePlaybackTest, DrumKeySettingsChangeOnlyTheirKey) {
     m_files.push_back(std::make_unique<TempFile>(Song(setup, NoteOn(9, key))));
     EXPECT_EQ(Send("open \"" + m_files.back()->Path() + "\" type sequencer alias myseq"), 0u);
     EXPECT_EQ(Send("play myseq"), 0u);
-    std::vector<float> left = Render(mci::seams::SampleRate() / 2, &right);
+    std::vector<float> left = Render(mci::MciSystem::Instance().SampleRate() / 2, &right);
     Close();
     return left;
   };
@@ -253,11 +255,11 @@ TEST_F(SoundModulePlaybackTest, WhatIsLoadedBeforePlayIsExactlyWhatPlayingSelect
                       Program(10, 0, 25), NoteOn(0, 69), Sysex(kSecond / 4, kXgOn),
                       Program(3, 126, 0), Program(4, 64, 5), Cc(5, 32, 3), Program(5, 0, 1),
                       NoteOn(3, 60), EndOfTrack(kSecond / 2)}))});
-  mci::seams::RecordSelectedPresets(true);
+  mci::MciSystem::Instance().RecordSelectedPresets(true);
   Play(song, 1.0);
-  const std::vector<std::string> selected = mci::seams::SelectedPresets();
-  mci::seams::RecordSelectedPresets(false);
-  EXPECT_EQ(selected, mci::seams::HeldPresets());
+  const std::vector<std::string> selected = mci::MciSystem::Instance().SelectedPresets();
+  mci::MciSystem::Instance().RecordSelectedPresets(false);
+  EXPECT_EQ(selected, mci::MciSystem::Instance().HeldPresets());
   EXPECT_EQ(selected, (Names{"0:0", "0:48", "3:1", "8:1", "64:5", "128:0", "128:25", "128:56"}));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/framework/Afx.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
 #include "tests/mci/FifoGuard.h"
 #include "tests/mci/MidiBytes.h"
 #include "tests/scenario/ProgramHarness.h"
@@ -340,7 +341,7 @@ TEST(Playback, AListOfSongsThatEndAtOnceRestsUntilStopOrAChange) {
 TEST(Playback, ASoundFontThatIsAPipeFailsThePlayAtOnceAndExitStillEndsTheProgram) {
   ProgramHarness p;
   miditest::FifoGuard fifo(p.dir + "pipe.sf2");
-  mci::seams::UseSoundFont(fifo.Path());
+  mci::MciSystem::Instance().UseSoundFont(fifo.Path());
   p.UseList({p.WriteSong("a.mid")});
   const std::string list = ProgramHarness::ReadFile(p.listFile);
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });

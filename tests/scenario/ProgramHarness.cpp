@@ -18,6 +18,8 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciSystem.h"
+#include "platform/mci/Synthesizer.h"
 #include "platform/win/WinApi.h"
 #include "res/Resources.h"
 #include "tests/mci/MidiBytes.h"
@@ -77,16 +79,16 @@ ProgramHarness::ProgramHarness(const std::string& folder) {
   base::RegisterResources(&VuskResources());
   win::InitWindowSystem(&host);
   mci::Shutdown();
-  mci::seams::UseOfflineRendering(true);
-  mci::seams::UseSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  mci::MciSystem::Instance().UseOfflineRendering(true);
+  mci::MciSystem::Instance().UseSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
   mci::SetNotificationPoster(&PostMessageA);
-  m_renderReadsBefore = mci::seams::SoundFontReadsWhileRendering();
+  m_renderReadsBefore = mci::Synthesizer::SoundFontReadsWhileRendering();
 }
 
 ProgramHarness::~ProgramHarness() {
   mci::Shutdown();
   // Whatever the program played, no sample was loaded while rendering.
-  EXPECT_EQ(mci::seams::SoundFontReadsWhileRendering(), m_renderReadsBefore)
+  EXPECT_EQ(mci::Synthesizer::SoundFontReadsWhileRendering(), m_renderReadsBefore)
       << "the SoundFont was read while rendering";
   // Messages a run left behind must not reach the next one.
   MSG msg;
@@ -177,11 +179,11 @@ void ProgramHarness::CloseBox(HWND top) {
 }
 
 void ProgramHarness::Advance(double seconds) {
-  int frames = static_cast<int>(seconds * mci::seams::SampleRate());
+  int frames = static_cast<int>(seconds * mci::MciSystem::Instance().SampleRate());
   constexpr int kChunk = 4096;
   while (frames > 0) {
     int n = frames < kChunk ? frames : kChunk;
-    mci::seams::RenderFrames(n, nullptr, nullptr);
+    mci::MciSystem::Instance().RenderFrames(n, nullptr, nullptr);
     frames -= n;
   }
 }
