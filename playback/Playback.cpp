@@ -31,9 +31,10 @@ void ReportOpenFailure() {
   AfxMessageBox("Midiファイルがオープンできません.", MB_ICONSTOP);
 }
 
-// Whether the song just started had already ended when play returned: it
-// holds nothing to sound.
-bool EndedAtOnce() {
+// Whether the song just played was already stopped when play returned: it
+// holds nothing to sound. (The sequencer's EndsAtOnce is the rule behind
+// it; this is what the program sees of it through the command interface.)
+bool StartedSilent() {
   char mode[32] = {};
   if (mciSendStringA("status myseq mode", mode, sizeof mode, nullptr) != 0) return false;
   return CString(mode) == "stopped";
@@ -115,7 +116,7 @@ void CPlayerDlg::OnPlay() {
     GetDlgItem(IDC_PLAY)->EnableWindow(FALSE);
     GetDlgItem(IDC_STOP)->EnableWindow(TRUE);
     app->m_bSounding = TRUE;
-    silentInARow = EndedAtOnce() ? silentInARow + 1 : 0;
+    silentInARow = StartedSilent() ? silentInARow + 1 : 0;
     m_nSounding = index;
     char length[32] = {};
     m_soundingLengthUs = mciSendStringA("status myseq length", length, sizeof length, nullptr) == 0
