@@ -36,12 +36,12 @@ CString CPlayerDlg::GetProgramDir() {
 void CPlayerDlg::ReadPlaylist() {
   // A list file that exists but cannot be read throws here and leaves the
   // playlist in memory as it was, so nothing overwrites it.
-  // The stamp is taken first: a save in between makes it older than what
+  // The version is taken first: a save in between makes it older than what
   // was read, which costs only a second reading at the next change.
   const CString path = m_listPlace.ReadPath();
-  const ListFileStamp stamp = StampListFile(path);
+  const FileVersion version = VersionOf(path);
   Replace(m_playlist, ReadListFile(path));
-  m_listStamp = stamp;
+  m_listVersion = version;
 }
 
 void CPlayerDlg::LoadPlaylist() {
@@ -50,7 +50,7 @@ void CPlayerDlg::LoadPlaylist() {
 }
 
 void CPlayerDlg::ChangePlaylist(const ListChange& change) {
-  Replace(m_playlist, ChangeListFile(m_listPlace, change, &m_listStamp, &m_playlist));
+  Replace(m_playlist, ChangeListFile(m_listPlace, change, &m_listVersion, &m_playlist));
 }
 
 void CPlayerDlg::SavePlaylist() {
@@ -81,7 +81,7 @@ LRESULT CPlayerDlg::OnListFileChanged(WPARAM, LPARAM) {
   while (PeekMessageA(&pending, m_hWnd, WM_LISTFILE_CHANGED, WM_LISTFILE_CHANGED, PM_REMOVE)) {
   }
   // This window's own save, already shown, needs no second reading.
-  if (StampListFile(m_listPlace.ReadPath()) == m_listStamp) return 0;
+  if (VersionOf(m_listPlace.ReadPath()) == m_listVersion) return 0;
   FollowPlaylist();
   return 0;
 }

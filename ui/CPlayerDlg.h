@@ -30,7 +30,7 @@ class CPlayerDlg : public CDialog {
   // The version of the list file that m_playlist holds; a change the file
   // watch reports is read only if the file is another version by now (a
   // save of this window's own is not).
-  ListFileStamp m_listStamp;
+  FileVersion m_listVersion;
 
   // The playlist store.
   CString GetProgramDir();

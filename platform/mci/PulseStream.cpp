@@ -50,11 +50,11 @@ bool PulseStream::Connect(int rate) {
   pa_context_set_state_callback(m_context, &PulseStream::OnContextState, this);
   bool ok = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0 && WaitReady();
   if (ok) {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = static_cast<std::uint32_t>(rate);
-    spec.channels = 2;
-    m_stream = pa_stream_new_with_proplist(m_context, "MIDI", &spec, nullptr, properties);
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_FLOAT32NE;
+    format.rate = static_cast<std::uint32_t>(rate);
+    format.channels = 2;
+    m_stream = pa_stream_new_with_proplist(m_context, "MIDI", &format, nullptr, properties);
     ok = m_stream != nullptr;
   }
   if (ok) {

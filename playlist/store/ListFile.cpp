@@ -27,7 +27,7 @@ constexpr const char kUserFolderName[] = "vusk";
 // Refuses, as access denied, a path that names something other than a
 // regular file: a pipe would block the reader, /dev/zero would never end.
 // A missing file is no error here.
-void RefuseSpecialFile(const CString& path) {
+void RefuseNonRegularFile(const CString& path) {
   struct stat info {};
   if (FileSystem::Current().Stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
     CFileException::ThrowErrno(EACCES, path);
@@ -45,7 +45,7 @@ class ListFileLock {
   explicit ListFileLock(const CString& path) {
     FileSystem& fs = FileSystem::Current();
     for (;;) {
-      RefuseSpecialFile(path);
+      RefuseNonRegularFile(path);
       struct stat info {};
       m_exists = fs.Stat(path, &info) == 0;
       if (!m_exists && errno != ENOENT) CFileException::ThrowErrno(errno, path);
@@ -138,7 +138,7 @@ int FindShownEntry(const CStringArray& entries, int index, const CString& text) 
 
 CStringArray ReadListFile(const CString& path) {
   CStringArray entries;
-  RefuseSpecialFile(path);
+  RefuseNonRegularFile(path);
   CStdioFile file;
   CFileException error;
   // The save never rewrites the list file in place, so a reader cannot see a
@@ -215,32 +215,17 @@ void WriteListFile(const CString& path, const CStringArray& entries) {
   writer.Commit();
 }
 
-ListFileStamp StampListFile(const CString& path) {
-  struct stat info {};
-  ListFileStamp stamp;
-  if (FileSystem::Current().Stat(path, &info) != 0) return stamp;
-  stamp.exists = true;
-  stamp.device = static_cast<unsigned long long>(info.st_dev);
-  stamp.inode = static_cast<unsigned long long>(info.st_ino);
-  stamp.size = static_cast<long long>(info.st_size);
-  stamp.modifiedSeconds = static_cast<long long>(info.st_mtim.tv_sec);
-  stamp.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
-  stamp.changedSeconds = static_cast<long long>(info.st_ctim.tv_sec);
-  stamp.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
-  return stamp;
-}
-
-CStringArray ChangeListFile(const ListPlace& place, const ListChange& change, ListFileStamp* stamp,
+CStringArray ChangeListFile(const ListPlace& place, const ListChange& change, FileVersion* version,
                             const CStringArray* held) {
   const CString& target = place.WritePath();
   if (place.UsesUserStore()) MakeFolders(FolderOf(target.str()));
   ListFileLock lock(target);
   // The per-user list, until it exists, starts from the folder's.
   const CString& source = lock.FileExists() || !place.UsesUserStore() ? target : place.folderFile;
-  CStringArray entries = stamp != nullptr && held != nullptr && StampListFile(source) == *stamp
+  CStringArray entries = version != nullptr && held != nullptr && VersionOf(source) == *version
                              ? *held
                              : ReadListFile(source);
   if (change(entries, lock.FileExists())) WriteListFile(target, entries);
-  if (stamp != nullptr) *stamp = StampListFile(place.ReadPath());
+  if (version != nullptr) *version = VersionOf(place.ReadPath());
   return entries;
 }

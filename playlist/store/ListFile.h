@@ -23,6 +23,7 @@
 
 #include "platform/framework/files/CString.h"
 #include "platform/framework/files/CStringArray.h"
+#include "platform/fs/FileVersion.h"
 
 inline constexpr const char kListFileName[] = "MidiList.txt";
 
@@ -52,23 +53,6 @@ CString UserListFilePath();
 // files and there is a per-user path, else the folder's list alone.
 ListPlace LocateListFile(const CString& programDir);
 
-// What tells one version of a list file from another: a save puts a new
-// file in place, an edit in place changes the modification time and a
-// change of its permissions the status time, so two equal stamps are the
-// same contents, readable as before. A missing file has a stamp too.
-struct ListFileStamp {
-  bool exists = false;
-  unsigned long long device = 0;
-  unsigned long long inode = 0;
-  long long size = 0;
-  long long modifiedSeconds = 0;
-  long long modifiedNanoseconds = 0;
-  long long changedSeconds = 0;
-  long long changedNanoseconds = 0;
-  bool operator==(const ListFileStamp&) const = default;
-};
-ListFileStamp StampListFile(const CString& path);
-
 // The entries of the list file in order. Empty lines are skipped and reading
 // goes on to the end of the file (a 0x1A byte ends it early). A missing list
 // file is an empty playlist; a list file that exists but cannot be opened or
@@ -93,11 +77,11 @@ void WriteListFile(const CString& path, const CStringArray& entries);
 // before the lock is let go. `change` also learns whether the file to write
 // exists yet. Returns the entries as the file holds them afterwards. The
 // per-user folder is made (mode 0700) before the first write to it.
-// With `stamp`, a caller that holds the entries of one version of the file
-// (`held`, read when the file had that stamp) has the change start from
-// them when the file under the lock is still that version, instead of
-// reading it again; either way `stamp` is then set, still under the lock,
-// to the stamp of the file a read would take afterwards.
+// With `version`, a caller that holds the entries of one version of the
+// file (`held`) has the change start from them when the file under the lock
+// is still that version, instead of reading it again; either way `version`
+// is then set, still under the lock, to the version a read would take
+// afterwards.
 using ListChange = std::function<bool(CStringArray& entries, bool fileExists)>;
 CStringArray ChangeListFile(const ListPlace& place, const ListChange& change,
-                            ListFileStamp* stamp = nullptr, const CStringArray* held = nullptr);
+                            FileVersion* version = nullptr, const CStringArray* held = nullptr);

@@ -23,7 +23,7 @@
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/framework_files/TestDirectory.h"
 #include "tests/playlist/Entries.h"
-#include "tests/playlist/SpecialFiles.h"
+#include "tests/playlist/NonRegularFiles.h"
 
 namespace {
 
@@ -214,29 +214,29 @@ TEST(ListStore, AChangeStartsFromHeldEntriesOnlyWhileTheFileIsTheirVersion) {
   held.Add("/m/a.mid");
   held.Add("/m/b.mid");
   WriteListFile(path, held);
-  ListFileStamp stamp = StampListFile(path);
+  FileVersion version = VersionOf(path);
   {
     // Any read of the list would fail now.
     FaultyFileSystem faulty;
     faulty.Fail(FsCall::Read, kListFileName, EIO);
     ScopedFileSystem scope(faulty);
     const CStringArray after = ChangeListFile(
-        place, [](CStringArray& e, bool) { return Append(e, "/m/c.mid"); }, &stamp, &held);
+        place, [](CStringArray& e, bool) { return Append(e, "/m/c.mid"); }, &version, &held);
     EXPECT_EQ(ToVector(after), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid"}));
   }
   EXPECT_EQ(TestDirectory::ReadBytes(path.str()), "/m/a.mid\r\n/m/b.mid\r\n/m/c.mid\r\n");
-  EXPECT_EQ(stamp, StampListFile(path)) << "the stamp is of the file as the change left it";
+  EXPECT_EQ(version, VersionOf(path)) << "the version is the file as the change left it";
 
   // Another window saves; the entries held here are of an older version.
   CStringArray theirs;
   for (const char* entry : {"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid"}) theirs.Add(entry);
   WriteListFile(path, theirs);
   const CStringArray after = ChangeListFile(
-      place, [](CStringArray& e, bool) { return Append(e, "/m/d.mid"); }, &stamp, &held);
+      place, [](CStringArray& e, bool) { return Append(e, "/m/d.mid"); }, &version, &held);
   EXPECT_EQ(ToVector(after), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid", "/m/d.mid"}));
 }
 
-// --- special files -----------------------------------------------------------
+// --- files that are not regular -----------------------------------------------
 
 // A list file that is a pipe, a device, a socket or a folder is refused as
 // access denied without a blocking open or an endless read, and is left as
@@ -244,7 +244,7 @@ TEST(ListStore, AChangeStartsFromHeldEntriesOnlyWhileTheFileIsTheirVersion) {
 // its patience runs out, and the case fails rather than hanging.
 TEST(ListStore, AListThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
   std::optional<miditest::FifoGuard> pipe;
-  for (const SpecialFile& c : SpecialFiles(pipe, std::chrono::seconds(10))) {
+  for (const NonRegularFile& c : NonRegularFiles(pipe, std::chrono::seconds(10))) {
     SCOPED_TRACE(c.name);
     TestDirectory dir;
     const std::string list = dir.Path(kListFileName);

@@ -18,7 +18,7 @@
 
 #include "tests/framework_files/ScopedEnv.h"
 #include "tests/mci/MidiBytes.h"
-#include "tests/playlist/SpecialFiles.h"
+#include "tests/playlist/NonRegularFiles.h"
 #include "tests/scenario/ProgramHarness.h"
 #include "ui/CPlayerDlg.h"
 
@@ -164,7 +164,7 @@ TEST(ListFileTruth, AListFileThatIsNotAFileGivesTheAccessBoxAtOnceAndAnEmptyList
   // patience runs out, and the case fails rather than hanging. The patience
   // covers the program's whole start on a loaded machine.
   std::optional<miditest::FifoGuard> pipe;
-  for (const SpecialFile& c : SpecialFiles(pipe, std::chrono::seconds(60))) {
+  for (const NonRegularFile& c : NonRegularFiles(pipe, std::chrono::seconds(60))) {
     SCOPED_TRACE(c.name);
     ProgramHarness p;
     c.make(p.listFile);

@@ -1,7 +1,6 @@
 #include "platform/host/headless/HeadlessHost.h"
 
 #include <cairo.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,32 +15,16 @@ void HeadlessHost::Then(Step step) {
   m_script.push_back(std::move(step));
 }
 
-namespace {
-
-// What a file looks like from outside: which file it is, its size and the
-// last change of its contents or its entry; empty when there is none.
-std::string Signature(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  auto time = [](const timespec& t) {
-    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
-  };
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-         std::to_string(info.st_size) + ":" + time(info.st_mtim) + ":" + time(info.st_ctim);
-}
-
-}  // namespace
-
 int HeadlessHost::WatchFile(const std::string& path, const std::function<void()>& changed) {
   int id = ++m_lastWatch;
-  m_watches[id] = FileWatch{path, changed, Signature(path)};
+  m_watches[id] = FileWatch{path, changed, VersionOf(path.c_str())};
   return id;
 }
 
 bool HeadlessHost::CheckWatches() {
   std::vector<std::function<void()>> due;
   for (auto& [id, watch] : m_watches) {
-    std::string now = Signature(watch.path);
+    const FileVersion now = VersionOf(watch.path.c_str());
     if (now == watch.seen) continue;
     watch.seen = now;
     due.push_back(watch.changed);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/FileVersion.h"
 #include "platform/host/Host.h"
 
 namespace host {
@@ -110,10 +111,10 @@ class HeadlessHost : public Host {
   void SetMediaState(const base::MediaState& state) override { m_mediaStates.push_back(state); }
   const std::vector<base::MediaState>& MediaStates() const { return m_mediaStates; }
   // Watched files are looked at whenever the program waits or polls: a file
-  // that is now another file, or has another size or time of change, or has
-  // come or gone, is reported. (A rewrite in place to the same size within
-  // one tick of the file system's clock is not seen; the program's own saves
-  // always make a new file.)
+  // that is another version now (see FileVersion.h), or has come or gone, is
+  // reported. (A rewrite in place to the same size within one tick of the
+  // file system's clock is not seen; the program's own saves always make a
+  // new file.)
   int WatchFile(const std::string& path, const std::function<void()>& changed) override;
   void UnwatchFile(int id) override { m_watches.erase(id); }
 
@@ -122,7 +123,7 @@ class HeadlessHost : public Host {
   struct FileWatch {
     std::string path;
     std::function<void()> changed;
-    std::string seen;  // what the file looked like when last looked at
+    FileVersion seen;  // the file when last looked at
   };
   // Reports every watched file that has changed; true if any had.
   bool CheckWatches();

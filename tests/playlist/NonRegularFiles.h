@@ -17,15 +17,15 @@
 
 #include "tests/mci/FifoGuard.h"
 
-struct SpecialFile {
+struct NonRegularFile {
   const char* name;
   std::function<void(const std::string& path)> make;
   mode_t type;  // what stat says the path is, before and after
 };
 
 // `pipe` holds the named pipe's guard while the pipe exists.
-inline std::vector<SpecialFile> SpecialFiles(std::optional<miditest::FifoGuard>& pipe,
-                                             std::chrono::seconds patience) {
+inline std::vector<NonRegularFile> NonRegularFiles(std::optional<miditest::FifoGuard>& pipe,
+                                                   std::chrono::seconds patience) {
   return {
       {"named pipe", [&pipe, patience](const std::string& p) { pipe.emplace(p, patience); },
        S_IFIFO},
