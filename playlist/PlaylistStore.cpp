@@ -3,8 +3,8 @@
 // the truth; memory and the list box show it as it was last read.
 
 #include <malloc.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/framework/files/CFileException.h"
@@ -35,9 +35,9 @@ CString CPlayerDlg::GetProgramDir() {
 
 void CPlayerDlg::ReadPlaylist() {
   // A list file that exists but cannot be read throws here and leaves the
-  // playlist in memory as it was, so nothing overwrites it.
-  // The version is taken first: a save in between makes it older than what
-  // was read, which costs only a second reading at the next change.
+  // playlist in memory as it was, so nothing overwrites it. The version is
+  // taken before the read: a save in between makes it older than what was
+  // read, which costs only a second reading at the next change.
   const CString path = m_listPlace.ReadPath();
   const FileVersion version = VersionOf(path);
   Replace(m_playlist, ReadListFile(path));
