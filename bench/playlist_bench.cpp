@@ -6,8 +6,11 @@
 //   playlist_load_100k_ms: <value> ms
 //   playlist_edit_100k_ms: <value> ms
 // and the time of one such change (an Add) on a list of a million entries
-// of 60 bytes:
+// of 60 bytes, made as a window makes it, from the entries it holds while the
+// file is still their version, and as it is made after another window's
+// change, which the file is read for:
 //   playlist_add_1m_ms: <value> ms
+//   playlist_add_1m_after_other_ms: <value> ms
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -105,13 +108,22 @@ int main() {
 
     WriteListFile(path, MakeEntries(1000000, 60));
     int adds = 0;
-    const double add = MedianMilliseconds([&] {
-      ChangeListFile(place, [&](CStringArray& e, bool) {
-        e.Add(CString("/home/user/music/new" + std::to_string(adds++) + ".mid"));
-        return true;
-      });
-    });
+    const ListChange addOne = [&](CStringArray& e, bool) {
+      e.Add(CString("/home/user/music/new" + std::to_string(adds++) + ".mid"));
+      return true;
+    };
+    // A window holds the list and the version it read.
+    CStringArray held = ReadListFile(path);
+    FileVersion version = VersionOf(path);
+    const double add = MedianMilliseconds([&] { ChangeListFile(place, addOne, held, version); });
+    // Another window has changed the file since: it is read first.
+    const double addAfterOther = MedianMilliseconds([&] { ChangeListFile(place, addOne); });
+    if (ReadListFile(path).GetSize() != 1000000 + 2 * kRuns || held.GetSize() != 1000000 + kRuns) {
+      std::fprintf(stderr, "the adds did not all reach the list\n");
+      status = 1;
+    }
     std::printf("playlist_add_1m_ms: %.2f ms\n", add);
+    std::printf("playlist_add_1m_after_other_ms: %.2f ms\n", addAfterOther);
   } catch (const CException& error) {
     std::fprintf(stderr, "%s\n", error.what());
     status = 1;

@@ -50,7 +50,10 @@ void CPlayerDlg::LoadPlaylist() {
 }
 
 void CPlayerDlg::ChangePlaylist(const ListChange& change) {
-  Replace(m_playlist, ChangeListFile(m_listPlace, change, &m_listVersion, &m_playlist));
+  // The change is made on the playlist itself while the file is still the
+  // version it was read from; a new reading takes its place otherwise.
+  const bool wasLong = m_playlist.GetSize() >= kLongList;
+  if (ChangeListFile(m_listPlace, change, m_playlist, m_listVersion) && wasLong) malloc_trim(0);
 }
 
 void CPlayerDlg::SavePlaylist() {
@@ -59,6 +62,9 @@ void CPlayerDlg::SavePlaylist() {
 }
 
 void CPlayerDlg::FollowPlaylist() {
+  // A file still at the version shown is not read again: between two songs
+  // of a long list that reading would be heard.
+  if (VersionOf(m_listPlace.ReadPath()) == m_listVersion) return;
   // Another window's change is shown; a file that cannot be read now is
   // reported at the next change made here, not in the middle of whatever
   // the user is doing.
@@ -80,8 +86,7 @@ LRESULT CPlayerDlg::OnListFileChanged(WPARAM, LPARAM) {
   MSG pending;
   while (PeekMessageA(&pending, m_hWnd, WM_LISTFILE_CHANGED, WM_LISTFILE_CHANGED, PM_REMOVE)) {
   }
-  // This window's own save, already shown, needs no second reading.
-  if (VersionOf(m_listPlace.ReadPath()) == m_listVersion) return 0;
+  // This window's own save, already shown, is not read again.
   FollowPlaylist();
   return 0;
 }

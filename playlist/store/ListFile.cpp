@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/framework/files/AtomicFileWriter.h"
 #include "platform/framework/files/CStdioFile.h"
@@ -136,21 +138,44 @@ int FindShownEntry(const CStringArray& entries, int index, const CString& text) 
   return -1;
 }
 
+namespace {
+
+// How many entries ReadListFile reads before it sizes the array for the
+// rest of the file, and the most it makes room for at once: the first lines
+// need not be like the rest, and untouched room costs no memory.
+constexpr int kEntriesBeforeSizing = 4096;
+constexpr off_t kMostEntriesSizedAhead = off_t{1} << 22;
+
+}  // namespace
+
 CStringArray ReadListFile(const CString& path) {
   CStringArray entries;
   RefuseNonRegularFile(path);
   CStdioFile file;
   CFileException error;
-  // The save never rewrites the list file in place, so a reader cannot see a
-  // half-written file and needs no lock that could turn another instance's
-  // save into a failure to read.
+  // A save puts a whole new file in place, or adds lines at the end of the
+  // file in one write; a reader that comes in the middle of that write may
+  // see its last line cut short, but then also sees a newer version of the
+  // file once the write is done, and reads it again. So reading needs no
+  // lock that could turn another instance's save into a failure to read.
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText, &error)) {
     if (error.m_lOsError == FileErrors::ERROR_FILE_NOT_FOUND) return entries;
     throw error;
   }
+  // A long list's array is sized once, by the file's size over the length
+  // of the lines read so far, rather than grown and moved again and again.
+  struct stat info {};
+  const off_t size = FileSystem::Current().Fstat(file.GetHandle(), &info) == 0 ? info.st_size : 0;
+  off_t bytesRead = 0;
   CString line;
   while (file.ReadString(line)) {
-    if (!line.IsEmpty()) entries.Add(std::move(line));
+    if (line.IsEmpty()) continue;
+    bytesRead += line.GetLength() + 2;
+    entries.Add(std::move(line));
+    if (entries.GetSize() == kEntriesBeforeSizing) {
+      const off_t estimate = size * kEntriesBeforeSizing / bytesRead * 21 / 20;
+      entries.Reserve(static_cast<int>(std::min(estimate, kMostEntriesSizedAhead)));
+    }
   }
   // Everything has been read; closing a file only read can lose nothing.
   file.Abort();
@@ -159,25 +184,35 @@ CStringArray ReadListFile(const CString& path) {
 
 namespace {
 
-// Whether the file at `path` holds exactly the bytes WriteListFile writes
-// for `entries`: each entry followed by CR LF. (An entry the writer would
+// How many of `entries`, from the first, the file at `path` holds exactly as
+// WriteListFile writes them (each followed by CR LF) with nothing after
+// them: all of them when a save would write what the file holds, fewer when
+// a save would only add the others at its end; -1 when the file holds
+// anything else, is missing or cannot be read. (An entry the writer would
 // write otherwise, one with a line break or a NUL in it, never matches.)
-bool HoldsEntries(const CString& path, const CStringArray& entries) {
-  std::size_t expected = 0;
-  for (const CString& entry : entries) expected += entry.str().size() + 2;
+// `size` gets the file's size.
+int EntriesHeld(const CString& path, const CStringArray& entries, off_t& size) {
   FileSystem& fs = FileSystem::Current();
   const int fd = fs.OpenRegularForReading(path);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat info {};
-  bool same = fs.Fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) == expected;
+  if (fs.Fstat(fd, &info) != 0) {
+    fs.Close(fd);
+    return -1;
+  }
+  size = info.st_size;
   std::vector<char> buffer(1 << 20);
   std::size_t filled = 0;
   std::size_t used = 0;
+  bool same = true;
+  bool ended = false;
+  // Compares the file's next bytes with `bytes`; at the file's end, `ended`.
   const auto next = [&](const char* bytes, std::size_t count) {
     while (same && count > 0) {
       if (used == filled) {
         const ssize_t got = fs.Read(fd, buffer.data(), buffer.size());
         if (got <= 0) {
+          ended = got == 0;
           same = false;
           return;
         }
@@ -191,12 +226,38 @@ bool HoldsEntries(const CString& path, const CStringArray& entries) {
       count -= step;
     }
   };
+  off_t compared = 0;
+  int held = 0;
   for (const CString& entry : entries) {
+    if (compared == size) break;
     next(entry.str().data(), entry.str().size());
     next("\r\n", 2);
+    if (!same) break;
+    compared += static_cast<off_t>(entry.str().size() + 2);
+    ++held;
   }
   fs.Close(fd);
-  return same;
+  if (ended) same = false;  // the file ended inside an entry
+  return same && compared == size ? held : -1;
+}
+
+// A version no file has, missing files included.
+FileVersion UnknownVersion() {
+  FileVersion version;
+  version.size = -1;
+  return version;
+}
+
+// The bytes WriteListFile writes for entries [from, end), or false when one
+// of them has a byte the text-mode writer would not write as it is.
+bool PlainLines(const CStringArray& entries, int from, std::string& lines) {
+  for (int i = from; i < entries.GetSize(); ++i) {
+    const std::string& entry = entries[i].str();
+    if (entry.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return false;
+    lines += entry;
+    lines += "\r\n";
+  }
+  return true;
 }
 
 }  // namespace
@@ -204,10 +265,15 @@ bool HoldsEntries(const CString& path, const CStringArray& entries) {
 void WriteListFile(const CString& path, const CStringArray& entries) {
   AtomicFileWriter writer(path);
   // Opening makes every check a save makes, so a list that may not be
-  // written is reported as ever. A save that would write what the file
-  // holds already leaves it as it is, without writing it to the disk again.
+  // written is reported as ever. A file that holds the new text already is
+  // left as it is, and one that holds its beginning gets the rest added at
+  // its end: an Add to a long list writes one line, not the whole list.
   writer.Open();
-  if (HoldsEntries(path, entries)) return;
+  off_t size = 0;
+  const int held = EntriesHeld(path, entries, size);
+  if (held == entries.GetSize()) return;
+  std::string rest;
+  if (held >= 0 && PlainLines(entries, held, rest) && writer.AppendInstead(rest, size)) return;
   for (const CString& entry : entries) {
     writer.WriteString(entry);
     writer.WriteString("\n");
@@ -215,17 +281,42 @@ void WriteListFile(const CString& path, const CStringArray& entries) {
   writer.Commit();
 }
 
-CStringArray ChangeListFile(const ListPlace& place, const ListChange& change, FileVersion* version,
-                            const CStringArray* held) {
+bool ChangeListFile(const ListPlace& place, const ListChange& change, CStringArray& entries,
+                    FileVersion& version) {
   const CString& target = place.WritePath();
   if (place.UsesUserStore()) MakeFolders(FolderOf(target.str()));
   ListFileLock lock(target);
   // The per-user list, until it exists, starts from the folder's.
   const CString& source = lock.FileExists() || !place.UsesUserStore() ? target : place.folderFile;
-  CStringArray entries = version != nullptr && held != nullptr && VersionOf(source) == *version
-                             ? *held
-                             : ReadListFile(source);
-  if (change(entries, lock.FileExists())) WriteListFile(target, entries);
-  if (version != nullptr) *version = VersionOf(place.ReadPath());
+  const bool fromHeld = VersionOf(source) == version;
+  CStringArray read;
+  if (!fromHeld) read = ReadListFile(source);
+  CStringArray& changed = fromHeld ? entries : read;
+  try {
+    if (change(changed, lock.FileExists())) WriteListFile(target, changed);
+  } catch (const CFileException&) {
+    // A save that fails leaves the file's entries as they were, the ones
+    // the held entries were read from: reading them again undoes the change
+    // made on them. Should that reading fail too, the entries keep the
+    // change and lose their version, so that the next change reads the file.
+    if (fromHeld) {
+      try {
+        entries = ReadListFile(source);
+        version = VersionOf(place.ReadPath());
+      } catch (const CFileException&) {
+        version = UnknownVersion();
+      }
+    }
+    throw;
+  }
+  if (!fromHeld) entries = std::move(read);
+  version = VersionOf(place.ReadPath());
+  return !fromHeld;
+}
+
+CStringArray ChangeListFile(const ListPlace& place, const ListChange& change) {
+  CStringArray entries;
+  FileVersion version = UnknownVersion();
+  ChangeListFile(place, change, entries, version);
   return entries;
 }

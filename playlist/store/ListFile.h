@@ -6,7 +6,7 @@
 // line, CR LF line ends, bytes as they are held in memory. The file is the
 // one truth about the playlist: every window reads it before it changes it,
 // and every change is made under an exclusive lock held from that read to
-// the rename that puts the new file in place, so that two windows (or two
+// the write that puts the change on the disk, so that two windows (or two
 // programs) never write over each other's change.
 //
 // Where it lives: beside the executable, unless the program's folder does
@@ -69,19 +69,27 @@ int FindShownEntry(const CStringArray& entries, int index, const CString& text);
 
 // Replaces the list file with `entries`, each followed by a line end. The old
 // file stays as it was unless the whole new one has reached the disk; a file
-// that holds those very bytes already is left as it is.
+// that holds those very bytes already is left as it is, and one that holds
+// their beginning and nothing else gets the rest added at its end.
 void WriteListFile(const CString& path, const CStringArray& entries);
 
-// Changes the list as it is on disk now: takes the lock, reads the entries,
-// lets `change` edit them and, when it returns true, writes them back, all
-// before the lock is let go. `change` also learns whether the file to write
-// exists yet. Returns the entries as the file holds them afterwards. The
-// per-user folder is made (mode 0700) before the first write to it.
-// With `version`, a caller that holds the entries of one version of the
-// file (`held`) has the change start from them when the file under the lock
-// is still that version, instead of reading it again; either way `version`
-// is then set, still under the lock, to the version a read would take
-// afterwards.
+// Changes the list as it is on disk now: takes the lock, lets `change` edit
+// the entries and, when it returns true, writes them back, all before the
+// lock is let go. `change` also learns whether the file to write exists yet.
+// The per-user folder is made (mode 0700) before the first write to it.
+// `entries` and `version` are the caller's copy of the list and the version
+// of the file it was read from. While the file under the lock is still that
+// version, the change is made on `entries` themselves; otherwise the file is
+// read and the change made on what it holds. Afterwards `entries` are the
+// list as the file holds it and `version` is, still under the lock, the
+// version a read would take; returns true when they were replaced by a new
+// reading. A change that fails throws and leaves `entries` as they were,
+// with `version` still one of a file that holds them (when the file cannot
+// even be read back, `entries` keep the change and `version` becomes one no
+// file has, so that the next change reads the file).
 using ListChange = std::function<bool(CStringArray& entries, bool fileExists)>;
-CStringArray ChangeListFile(const ListPlace& place, const ListChange& change,
-                            FileVersion* version = nullptr, const CStringArray* held = nullptr);
+bool ChangeListFile(const ListPlace& place, const ListChange& change, CStringArray& entries,
+                    FileVersion& version);
+// The same for a caller that holds no copy: returns the entries the file
+// holds afterwards.
+CStringArray ChangeListFile(const ListPlace& place, const ListChange& change);

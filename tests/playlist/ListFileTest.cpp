@@ -312,6 +312,35 @@ TEST_F(ListFileTest, FailuresAreReportedByCauseAndLeaveTheOldFileAsItWas) {
   }
 }
 
+// A save that only adds lines at the end of the file writes them into the
+// file itself; when that write or its sync fails, the file is cut back to
+// what it held and the failure is reported as for any save.
+TEST_F(ListFileTest, AnAddThatFailsLeavesTheFileAsItWas) {
+  const std::string list = std::string("/") + kListFileName;
+  const struct {
+    const char* name;
+    FsCall call;
+    int err;
+  } cases[] = {
+      {"disk full while adding the line", FsCall::Write, ENOSPC},
+      {"sync to disk fails", FsCall::Fsync, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory::WriteBytes(ListPath(), "old 1\r\nold 2\r\n");
+    FaultyFileSystem faulty;
+    faulty.Fail(c.call, list, c.err);
+    CFileException error = Caught([&] {
+      ScopedFileSystem scope(faulty);
+      WriteListFile(CString(ListPath()), ToArray({"old 1", "old 2", std::string(5000, 'n')}));
+    });
+    EXPECT_EQ(error.GetErrorMessage().str(),
+              ListPath() + " へのｱｸｾｽ中にﾃﾞｨｽｸがいっぱいになりました。");
+    EXPECT_EQ(TestDirectory::ReadBytes(ListPath()), "old 1\r\nold 2\r\n");
+    EXPECT_FALSE(TestDirectory::Exists(TempPath()));
+  }
+}
+
 // The temporary file is closed only after it has been synced and renamed; a
 // failing close then cannot have lost anything, and the save stands.
 TEST_F(ListFileTest, CloseFailingAfterTheRenameDoesNotUndoTheSave) {

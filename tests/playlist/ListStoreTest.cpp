@@ -148,13 +148,15 @@ TEST(ListStore, AWritableFolderKeepsItsOwnListAndNoUserStore) {
   EXPECT_FALSE(TestDirectory::Exists(user.Path("vusk")));
 }
 
-// --- saves that change nothing ----------------------------------------------
+// --- saves that write only what is new ----------------------------------------
 
 // A save of exactly what the file holds leaves the file in place (no new
-// file, no write to the disk, no change for another window to read); any
-// other bytes, line ends included, are written as ever, and a list that may
+// file, no write to the disk, no change for another window to read). A save
+// of what the file holds and more, with nothing else in the file, adds the
+// rest at its end, in place; any other bytes, line ends included, make a new
+// file. The bytes are those of a whole save either way, and a list that may
 // not be written is refused either way.
-TEST(ListStore, ASaveOfWhatTheFileHoldsLeavesItAsItIs) {
+TEST(ListStore, ASaveWritesOnlyWhatTheFileDoesNotHoldYet) {
   TestDirectory dir;
   const std::string path = dir.Path(kListFileName);
   const auto inode = [&path] {
@@ -176,12 +178,20 @@ TEST(ListStore, ASaveOfWhatTheFileHoldsLeavesItAsItIs) {
     const char* name;
     std::string before;
     std::initializer_list<const char*> entries;
+    bool appended;  // the file stays and gets the rest at its end
   } cases[] = {
-      {"same size, other bytes", "/m/a.mid\r\n/m/b.mid\r\n", {"/m/a.mid", "/m/c.mid"}},
-      {"one more entry", "/m/a.mid\r\n", {"/m/a.mid", "/m/b.mid"}},
-      {"LF line ends", "/m/a.mid\n/m/b.mid\n", {"/m/a.mid", "/m/b.mid"}},
-      {"an empty line", "/m/a.mid\r\n\r\n/m/b.mid\r\n", {"/m/a.mid", "/m/b.mid"}},
-      {"no line end at the end", "/m/a.mid\r\n/m/b.mid", {"/m/a.mid", "/m/b.mid"}},
+      {"one more entry", "/m/a.mid\r\n", {"/m/a.mid", "/m/b.mid"}, true},
+      {"two more entries", "/m/a.mid\r\n", {"/m/a.mid", "/m/b.mid", "/m/曲 集/c.mid"}, true},
+      {"entries for an empty file", "", {"/m/a.mid"}, true},
+      {"same size, other bytes", "/m/a.mid\r\n/m/b.mid\r\n", {"/m/a.mid", "/m/c.mid"}, false},
+      {"one entry fewer", "/m/a.mid\r\n/m/b.mid\r\n", {"/m/a.mid"}, false},
+      {"LF line ends", "/m/a.mid\n/m/b.mid\n", {"/m/a.mid", "/m/b.mid"}, false},
+      {"LF line ends and one more entry", "/m/a.mid\n", {"/m/a.mid", "/m/b.mid"}, false},
+      {"an empty line", "/m/a.mid\r\n\r\n/m/b.mid\r\n", {"/m/a.mid", "/m/b.mid"}, false},
+      {"an empty line at the end", "/m/a.mid\r\n\r\n", {"/m/a.mid", "/m/b.mid"}, false},
+      {"no line end at the end", "/m/a.mid\r\n/m/b.mid", {"/m/a.mid", "/m/b.mid"}, false},
+      {"a cut-off line at the end", "/m/a.mid\r\n/m/b", {"/m/a.mid", "/m/b.mid"}, false},
+      {"a 0x1A at the end", "/m/a.mid\r\n\x1a", {"/m/a.mid", "/m/b.mid"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,20 +202,31 @@ TEST(ListStore, ASaveOfWhatTheFileHoldsLeavesItAsItIs) {
     std::string expected;
     for (const CString& entry : entries) expected += entry.str() + "\r\n";
     EXPECT_EQ(TestDirectory::ReadBytes(path), expected);
-    EXPECT_NE(inode(), before);
+    EXPECT_EQ(inode() == before, c.appended);
+    EXPECT_FALSE(TestDirectory::Exists(dir.Path(std::string(".") + kListFileName + ".tmp")));
   }
+
+  // A new entry with a line break in it is written as the text-mode writer
+  // writes it, by a whole save.
+  TestDirectory::WriteBytes(path, "/m/a.mid\r\n");
+  WriteListFile(CString(path), list({"/m/a.mid", "/m/b\n.mid"}));
+  EXPECT_EQ(TestDirectory::ReadBytes(path), "/m/a.mid\r\n/m/b\r\n.mid\r\n");
 
   // The file's mode bits are checked whoever runs the test.
   WriteListFile(CString(path), list({"/m/a.mid"}));
   chmod(path.c_str(), 0444);
-  EXPECT_EQ(Caught([&] { WriteListFile(CString(path), list({"/m/a.mid"})); }).m_cause,
-            CFileException::accessDenied);
+  for (const auto& entries : {list({"/m/a.mid"}), list({"/m/a.mid", "/m/b.mid"})}) {
+    EXPECT_EQ(Caught([&] { WriteListFile(CString(path), entries); }).m_cause,
+              CFileException::accessDenied);
+  }
   chmod(path.c_str(), 0644);
+  EXPECT_EQ(TestDirectory::ReadBytes(path), "/m/a.mid\r\n");
 }
 
 // A change starts from the entries a window holds while the file is still
 // the version they were read from, without reading it; once another save has
-// made a new version, it reads that, so no one's change is lost.
+// made a new version, it reads that, so no one's change is lost. A change on
+// the held entries that cannot be saved is undone on them.
 TEST(ListStore, AChangeStartsFromHeldEntriesOnlyWhileTheFileIsTheirVersion) {
   TestDirectory dir;
   const CString path(dir.Path(kListFileName));
@@ -220,20 +241,36 @@ TEST(ListStore, AChangeStartsFromHeldEntriesOnlyWhileTheFileIsTheirVersion) {
     FaultyFileSystem faulty;
     faulty.Fail(FsCall::Read, kListFileName, EIO);
     ScopedFileSystem scope(faulty);
-    const CStringArray after = ChangeListFile(
-        place, [](CStringArray& e, bool) { return Append(e, "/m/c.mid"); }, &version, &held);
-    EXPECT_EQ(ToVector(after), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid"}));
+    EXPECT_FALSE(ChangeListFile(
+        place, [](CStringArray& e, bool) { return Append(e, "/m/c.mid"); }, held, version));
+    EXPECT_EQ(ToVector(held), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid"}));
   }
   EXPECT_EQ(TestDirectory::ReadBytes(path.str()), "/m/a.mid\r\n/m/b.mid\r\n/m/c.mid\r\n");
   EXPECT_EQ(version, VersionOf(path)) << "the version is the file as the change left it";
+
+  // The disk is full: the change is undone on the held entries too.
+  {
+    FaultyFileSystem faulty;
+    faulty.Fail(FsCall::Fsync, std::string("/") + kListFileName, ENOSPC);
+    faulty.Fail(FsCall::Fsync, ".tmp", ENOSPC);
+    ScopedFileSystem scope(faulty);
+    EXPECT_EQ(Caught([&] {
+                ChangeListFile(
+                    place, [](CStringArray& e, bool) { return Append(e, "/m/full.mid"); }, held,
+                    version);
+              }).m_cause,
+              CFileException::diskFull);
+  }
+  EXPECT_EQ(ToVector(held), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid"}));
+  EXPECT_EQ(TestDirectory::ReadBytes(path.str()), "/m/a.mid\r\n/m/b.mid\r\n/m/c.mid\r\n");
 
   // Another window saves; the entries held here are of an older version.
   CStringArray theirs;
   for (const char* entry : {"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid"}) theirs.Add(entry);
   WriteListFile(path, theirs);
-  const CStringArray after = ChangeListFile(
-      place, [](CStringArray& e, bool) { return Append(e, "/m/d.mid"); }, &version, &held);
-  EXPECT_EQ(ToVector(after), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid", "/m/d.mid"}));
+  EXPECT_TRUE(ChangeListFile(
+      place, [](CStringArray& e, bool) { return Append(e, "/m/d.mid"); }, held, version));
+  EXPECT_EQ(ToVector(held), (Entries{"/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/x.mid", "/m/d.mid"}));
 }
 
 // --- files that are not regular -----------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/framework/files/AtomicFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,6 +148,38 @@ void AtomicFileWriter::Commit() {
   if (syncErr) {
     CFileException::Throw(CFileException::diskFull, FileErrors::ErrnoToOsError(syncErr), m_path);
   }
+}
+
+bool AtomicFileWriter::AppendInstead(const std::string& rest, off_t size) {
+  FileSystem& fs = FileSystem::Current();
+  const int fd = fs.Open(m_target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) FailErrno(errno);
+  struct stat info {};
+  if (fs.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size) {
+    fs.Close(fd);
+    return false;
+  }
+  int err = fs.Seek(fd, size, SEEK_SET) == size ? 0 : errno;
+  for (std::size_t done = 0; err == 0 && done < rest.size();) {
+    const ssize_t wrote = fs.Write(fd, rest.data() + done, rest.size() - done);
+    if (wrote <= 0) {
+      err = wrote < 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+  if (err == 0 && fs.Fsync(fd) != 0) err = errno;
+  if (err != 0) {
+    // Whatever part of the text got in goes again: the file is as it was.
+    fs.Truncate(fd, size);
+    fs.Fsync(fd);
+  }
+  fs.Close(fd);
+  if (err != 0) {
+    Fail(CFileException(CFileException::diskFull, FileErrors::ErrnoToOsError(err), m_path));
+  }
+  Discard();
+  return true;
 }
 
 void AtomicFileWriter::Fail(const CFileException& error) {

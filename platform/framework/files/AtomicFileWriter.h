@@ -18,6 +18,10 @@
 // writing or forcing to disk fails → disk full; renaming fails → the cause of
 // the system error.
 
+#include <sys/types.h>
+
+#include <string>
+
 #include "platform/framework/files/CStdioFile.h"
 #include "platform/framework/files/CString.h"
 
@@ -38,6 +42,17 @@ class AtomicFileWriter {
   void WriteString(const char* text);
   // Forces the new text to the disk and puts it in place of the file.
   void Commit();
+  // In place of Commit, for a caller that knows the file holds exactly
+  // `size` bytes that are the new text's beginning: adds the rest, `rest`
+  // (written as it is, without line-end translation), to the end of the
+  // file itself and forces it to the disk. What is written is the same file
+  // with a fraction of the writes. The temporary file is removed unused.
+  // A crash leaves the old file or the whole new one on file systems whose
+  // size on disk grows only with data that has reached it (ext4's ordered
+  // mode, XFS, Btrfs). A failed write or sync cuts the file back to its
+  // `size` bytes and throws as Commit would; a file that no longer has
+  // `size` bytes is left alone and false is returned, for a full replace.
+  bool AppendInstead(const std::string& rest, off_t size);
 
  private:
   [[noreturn]] void Fail(const CFileException& error);

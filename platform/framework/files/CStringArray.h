@@ -21,6 +21,11 @@ class CStringArray {
     m_items.push_back(std::move(value));
     return GetSize() - 1;
   }
+  // Makes room for `count` entries in all, so that adding up to that many
+  // does not move the ones held.
+  void Reserve(int count) {
+    if (count > 0) m_items.reserve(static_cast<size_t>(count));
+  }
   void RemoveAt(int index) {
     if (index < 0 || index >= GetSize()) throw std::out_of_range("CStringArray::RemoveAt");
     m_items.erase(m_items.begin() + index);
