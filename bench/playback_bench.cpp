@@ -44,6 +44,10 @@
 //                                (RssAnon), without mapped files
 //   idle_after_stop_cpu_percent  process CPU over 3 s after Stop; the audio
 //                                output is closed, so 0 is expected
+//   list_1m_add_ms               a click on Add with a list of a million
+//                                entries shown: from the click to the window
+//                                ready again, with the file changed and the
+//                                list box refilled
 //
 // The songs use eight General MIDI programs and the drum kit.
 //
@@ -76,6 +80,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -95,6 +100,7 @@
 #include "platform/win/WinApi.h"
 #include "res/Resources.h"
 #include "res/resource.h"
+#include "ui/CPlayerDlg.h"
 
 extern char** environ;
 
@@ -579,6 +585,57 @@ Clock::time_point ClickButton(const Run& run, int id, const char* name) {
   return at;
 }
 
+// Runs `task` on the UI thread when it next waits, and returns once it has
+// run: by then the UI thread has handled every message that came before.
+void RunOnUiThread(const Run& run, std::function<void()> task) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ran = done->get_future();
+  run.host->Post([task = std::move(task), done] {
+    task();
+    done->set_value();
+  });
+  if (ran.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    Fail(run, "the program did not come back to its message loop");
+  }
+}
+
+// Puts a list of a million entries of 60 bytes in the list file, lets the
+// window show it as it shows another window's change, and returns the time
+// from a click on Add to the window being ready again: the change of the
+// file, the refill of the list box and the fields.
+double AddToLongListMs(const Run& run) {
+  {
+    std::ofstream list(run.dir + "MidiList.txt", std::ios::binary);
+    char line[64];
+    for (int i = 0; i < 1000000; ++i) {
+      std::snprintf(line, sizeof line, "/home/user/music/collection/album/song_%017d.mid\r\n", i);
+      list << line;
+    }
+  }
+  RunOnUiThread(run, [] {
+    auto* dialog = static_cast<CPlayerDlg*>(AfxGetMainWnd());
+    dialog->SendMessage(WM_LISTFILE_CHANGED);
+    dialog->m_strSelectedFile = "/home/user/music/new.mid";
+    dialog->UpdateData(FALSE);
+    dialog->GetDlgItem(IDC_ADD)->EnableWindow(TRUE);
+  });
+  int shown = 0;
+  RunOnUiThread(run, [&shown] {
+    shown = static_cast<int>(
+        static_cast<CPlayerDlg*>(AfxGetMainWnd())->m_listBox.SendMessage(LB_GETCOUNT));
+  });
+  if (shown != 1000000) Fail(run, "the window did not show the long list");
+  const Clock::time_point pressed = ClickButton(run, IDC_ADD, "Add");
+  Clock::time_point ready;
+  RunOnUiThread(run, [&] {
+    ready = Clock::now();
+    shown = static_cast<int>(
+        static_cast<CPlayerDlg*>(AfxGetMainWnd())->m_listBox.SendMessage(LB_GETCOUNT));
+  });
+  if (shown != 1000001) Fail(run, "the Add did not reach the list box");
+  return Ms(ready - pressed);
+}
+
 // Clicks Play and returns the time to the first sound, the output buffer
 // included.
 double PlayToFirstSoundMs(const Run& run) {
@@ -668,6 +725,8 @@ void Measure(const Run& run) {
   if (run.periods != nullptr) run.periods->Start();
   Print("play_to_first_sound_ms", PlayToFirstSoundMs(run), "ms");
   ClickButton(run, IDC_STOP, "Stop");
+
+  Print("list_1m_add_ms", AddToLongListMs(run), "ms");
 
   ClickButton(run, IDOK, "Exit");
 }
