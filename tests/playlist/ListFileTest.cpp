@@ -126,11 +126,22 @@ TEST(FindShownEntry, TheEntryAtItsPlaceElseTheFirstWithItsTextElseNone) {
 // --- writing -----------------------------------------------------------------
 
 TEST_F(ListFileTest, WriteThenReadRoundTrips) {
+  // Long lists are sized by their first few thousand lines: lists whose
+  // later lines are much longer or much shorter than those are read whole.
+  const auto longList = [](std::size_t firstLength, std::size_t restLength) {
+    Entries entries;
+    for (int i = 0; i < 6000; ++i) {
+      entries.push_back(std::to_string(i) + std::string(i < 4096 ? firstLength : restLength, 'x'));
+    }
+    return entries;
+  };
   const std::vector<Entries> lists = {
       {"a", "b"},
       {},
       {"/home/ユーザー/曲.mid", "C:\\\x83\x7E\x83\x85.mid", "a", "a"},
       {std::string(5000, 'q'), "short"},
+      longList(1, 300),
+      longList(300, 1),
   };
   for (const auto& entries : lists) {
     WriteListFile(CString(ListPath()), ToArray(entries));
