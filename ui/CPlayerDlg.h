@@ -39,7 +39,8 @@ class CPlayerDlg : public CDialog {
   // Writes the list file back as it is now, in its clean form.
   void SavePlaylist();
   // Shows the list file as it is now, keeping the selection on the same
-  // entry; a file that cannot be read leaves the list as it was.
+  // entry; a file that cannot be read leaves the list as it was, and one
+  // still at the version shown is not read again.
   void FollowPlaylist();
   // Takes at most one message from the queue and dispatches it; waits for
   // one when the queue is empty.
