@@ -47,7 +47,10 @@ deb: deps
 test-deb: deps
 	@bash tests/package/deb.sh
 
-bench: build
+# The figures alone go to standard output, one a line; the build's progress
+# goes to standard error.
+bench:
+	@$(MAKE) --no-print-directory build >&2
 	@bash bench/run.sh $(BUILD)
 
 # SCREENSHOT_URL: where docs/main-window.png is published, for software centres.
