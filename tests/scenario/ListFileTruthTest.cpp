@@ -104,14 +104,29 @@ TEST(ListFileTruth, AChangeMadeElsewhereShowsAndTheSelectionStaysOnItsEntry) {
   EXPECT_EQ(p.host.StepsLeft(), 0u);
 }
 
+// A list file that is still the version shown is not read again between
+// songs (on a long list that reading would be heard); one that has changed
+// gives the next song.
 TEST(ListFileTruth, DuringPlaybackTheNextSongComesFromTheFileAsItIsThen) {
   ProgramHarness p;
   std::string one = Song(p.dir, "one.mid"), two = Song(p.dir, "two.mid"),
               three = Song(p.dir, "three.mid");
   ProgramHarness::WriteFile(p.listFile, Lines({one, two}));
+  int opens = 0;
   p.Then([&] { p.Click(IDC_PLAY, p.Main()); });
   p.Then([&] {
     EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/2  " + one);
+    opens = p.OpensOf(p.listFile);
+  });
+  p.Then([&] { p.Advance(0.6); });
+  p.Then([&] {
+    EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "2/2  " + two);
+    EXPECT_EQ(p.OpensOf(p.listFile), opens) << "the unchanged list was read again";
+    ProgramHarness::WriteFile(p.listFile, Lines({two, three, one}));
+  });
+  p.Then([&] { p.Advance(0.6); });
+  p.Then([&] {
+    EXPECT_EQ(p.Text(IDC_NOW_PLAYING), "1/3  " + two);
     ProgramHarness::WriteFile(p.listFile, Lines({one, three, two}));
   });
   p.Then([&] { p.Advance(0.6); });

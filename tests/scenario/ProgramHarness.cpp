@@ -30,6 +30,7 @@ class ProgramHarness::ExecutableAt : public FileSystem {
  public:
   explicit ExecutableAt(std::string exe) : m_exe(std::move(exe)) {}
   int Open(const char* path, int flags, mode_t mode) override {
+    ++opens[path];
     auto it = failOpen.find(path);
     if (it != failOpen.end()) {
       errno = it->second;
@@ -54,6 +55,7 @@ class ProgramHarness::ExecutableAt : public FileSystem {
 
   std::map<std::string, int> failOpen;
   std::set<std::string> noWrite;
+  std::map<std::string, int> opens;
 
  private:
   std::string m_exe;
@@ -190,6 +192,11 @@ void ProgramHarness::Advance(double seconds) {
 
 void ProgramHarness::FailOpen(const std::string& path, int error) {
   m_fs->failOpen[path] = error;
+}
+
+int ProgramHarness::OpensOf(const std::string& path) const {
+  auto it = m_fs->opens.find(path);
+  return it == m_fs->opens.end() ? 0 : it->second;
 }
 
 void ProgramHarness::LockFolder() {

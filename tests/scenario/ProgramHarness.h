@@ -58,6 +58,8 @@ class ProgramHarness {
   // Makes opening `path` fail with `error` (as a permission the test's
   // user would bypass as root).
   void FailOpen(const std::string& path, int error);
+  // How many times the program has opened `path`, for reading or writing.
+  int OpensOf(const std::string& path) const;
   // Makes the program's folder one the user cannot create files in: mode
   // 0555, and refused at the access check too, which root would pass.
   void LockFolder();
